@@ -1,0 +1,30 @@
+# The two commands of the README: `make run` and `make test`. Both install what they need first.
+PRESET_RUN  ?= release
+PRESET_TEST ?= $(if $(CI),ci,asan)
+ARGS ?=
+
+.PHONY: run test build deps bench screenshots format clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset $(PRESET_RUN) >/dev/null
+	cmake --build --preset $(PRESET_RUN)
+
+run: build
+	@scripts/run-game build/$(PRESET_RUN)/src/jellyfall $(ARGS)
+
+test: deps
+	cmake --preset $(PRESET_TEST) >/dev/null
+	cmake --build --preset $(PRESET_TEST)
+	ctest --preset $(PRESET_TEST)
+
+bench: build
+	@for b in build/$(PRESET_RUN)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
