@@ -9,11 +9,21 @@ inline constexpr float PI = 3.14159265358979f;
 inline constexpr float DEG2RAD = PI / 180.0f;
 inline constexpr float RAD2DEG = 180.0f / PI;
 
-constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float lerpClamped(float a, float b, float t) { return lerp(a, b, clamp01(t)); }
-inline float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
+constexpr float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float lerpClamped(float a, float b, float t) {
+    return lerp(a, b, clamp01(t));
+}
+inline float inverseLerp(float a, float b, float v) {
+    return a != b ? clamp01((v - a) / (b - a)) : 0.0f;
+}
 // Signed shortest difference between two angles in degrees, in (-180, 180].
 inline float deltaAngle(float from, float to) {
     float d = std::fmod(to - from, 360.0f);
@@ -32,7 +42,9 @@ inline float moveTowards(float current, float target, float maxDelta) {
         return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-inline float repeat(float t, float length) { return clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float repeat(float t, float length) {
+    return clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float pingPong(float t, float length) {
     t = repeat(t, length * 2.0f);
     return length - std::fabs(t - length);

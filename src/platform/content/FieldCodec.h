@@ -1,0 +1,250 @@
+#pragma once
+
+#include "platform/content/FieldContext.h"
+#include "platform/content/Template.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quat.h"
+#include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace jf {
+
+// Enum names for editor fields: registerEnum<Ease>({{Ease::Linear, "Linear"}, ...}).
+namespace detail {
+std::map<std::type_index, std::vector<std::pair<long long, std::string>>>& enumTables();
+Color parseColorText(const std::string& text, const FieldContext& ctx);
+Prefab loadPrefab(const std::string& path, const FieldContext& ctx);
+} // namespace detail
+
+template <class E> void registerEnum(std::initializer_list<std::pair<E, const char*>> values) {
+    auto& table = detail::enumTables()[typeid(E)];
+    table.clear();
+    for (auto& [v, n] : values)
+        table.emplace_back(static_cast<long long>(v), n);
+}
+
+// How an editor field of type T is read from JSON. Specialise for new field types.
+template <class T, class Enable = void> struct FieldCodec;
+
+template <> struct FieldCodec<float> {
+    static std::string kind() { return "float"; }
+    static void read(const nlohmann::json& j, float& out, FieldContext& ctx) {
+        if (!j.is_number())
+            ctx.fail("expected a number");
+        out = j.get<float>();
+    }
+    static nlohmann::json write(const float& v) { return v; }
+};
+
+template <> struct FieldCodec<int> {
+    static std::string kind() { return "int"; }
+    static void read(const nlohmann::json& j, int& out, FieldContext& ctx) {
+        if (!j.is_number_integer())
+            ctx.fail("expected a whole number");
+        out = j.get<int>();
+    }
+    static nlohmann::json write(const int& v) { return v; }
+};
+
+template <> struct FieldCodec<bool> {
+    static std::string kind() { return "bool"; }
+    static void read(const nlohmann::json& j, bool& out, FieldContext& ctx) {
+        if (!j.is_boolean())
+            ctx.fail("expected true or false");
+        out = j.get<bool>();
+    }
+    static nlohmann::json write(const bool& v) { return v; }
+};
+
+template <> struct FieldCodec<std::string> {
+    static std::string kind() { return "string"; }
+    static void read(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
+        if (!j.is_string())
+            ctx.fail("expected a text");
+        out = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v) { return v; }
+};
+
+namespace detail {
+inline void readFloats(const nlohmann::json& j, float* out, size_t n, FieldContext& ctx) {
+    if (!j.is_array() || j.size() != n)
+        ctx.fail("expected an array of " + std::to_string(n) + " numbers");
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number())
+            ctx.fail("expected an array of " + std::to_string(n) + " numbers");
+        out[i] = j[i].get<float>();
+    }
+}
+} // namespace detail
+
+template <> struct FieldCodec<Vec2> {
+    static std::string kind() { return "Vec2"; }
+    static void read(const nlohmann::json& j, Vec2& out, FieldContext& ctx) {
+        float v[2];
+        detail::readFloats(j, v, 2, ctx);
+        out = {v[0], v[1]};
+    }
+    static nlohmann::json write(const Vec2& v) { return {v.x, v.y}; }
+};
+
+template <> struct FieldCodec<Vec3> {
+    static std::string kind() { return "Vec3"; }
+    static void read(const nlohmann::json& j, Vec3& out, FieldContext& ctx) {
+        float v[3];
+        detail::readFloats(j, v, 3, ctx);
+        out = {v[0], v[1], v[2]};
+    }
+    static nlohmann::json write(const Vec3& v) { return {v.x, v.y, v.z}; }
+};
+
+// Rotations are written as Euler angles in degrees.
+template <> struct FieldCodec<Quat> {
+    static std::string kind() { return "rotation"; }
+    static void read(const nlohmann::json& j, Quat& out, FieldContext& ctx) {
+        float v[3];
+        detail::readFloats(j, v, 3, ctx);
+        out = Quat::euler(v[0], v[1], v[2]);
+    }
+    static nlohmann::json write(const Quat& q) {
+        Vec3 e = q.eulerAngles();
+        return {e.x, e.y, e.z};
+    }
+};
+
+// Colours: "#RRGGBB", "#RRGGBBAA", "0xRRGGBB", or [r, g, b] / [r, g, b, a] in 0..1.
+template <> struct FieldCodec<Color> {
+    static std::string kind() { return "Color"; }
+    static void read(const nlohmann::json& j, Color& out, FieldContext& ctx) {
+        if (j.is_string()) {
+            out = detail::parseColorText(j.get<std::string>(), ctx);
+            return;
+        }
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            float v[4] = {0, 0, 0, 1};
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_number())
+                    ctx.fail("expected a colour");
+                v[i] = j[i].get<float>();
+            }
+            out = {v[0], v[1], v[2], v[3]};
+            return;
+        }
+        ctx.fail("expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])");
+    }
+    static nlohmann::json write(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string kind() { return "enum"; }
+    static void read(const nlohmann::json& j, E& out, FieldContext& ctx) {
+        auto& table = detail::enumTables()[typeid(E)];
+        if (j.is_string()) {
+            for (auto& [v, n] : table)
+                if (n == j.get<std::string>()) {
+                    out = static_cast<E>(v);
+                    return;
+                }
+            std::string names;
+            for (auto& [v, n] : table)
+                names += (names.empty() ? "" : ", ") + n;
+            ctx.fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")");
+        }
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<long long>());
+            return;
+        }
+        ctx.fail("expected a name");
+    }
+    static nlohmann::json write(const E& v) {
+        for (auto& [val, n] : detail::enumTables()[typeid(E)])
+            if (val == static_cast<long long>(v))
+                return n;
+        return static_cast<long long>(v);
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::string kind() { return "list<" + FieldCodec<T>::kind() + ">"; }
+    static void read(const nlohmann::json& j, std::vector<T>& out, FieldContext& ctx) {
+        if (!j.is_array())
+            ctx.fail("expected a list");
+        out.clear();
+        out.resize(j.size());
+        std::string base = ctx.jsonPath;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.jsonPath = base + "/" + std::to_string(i);
+            FieldCodec<T>::read(j[i], out[i], ctx);
+        }
+        ctx.jsonPath = base;
+    }
+    static nlohmann::json write(const std::vector<T>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const T& x : v)
+            a.push_back(FieldCodec<T>::write(x));
+        return a;
+    }
+};
+
+// References to objects of the same template by path from its root: "" or "." is the root itself,
+// "Panel/Button" a descendant. For a component type, the first such component on that object.
+// Objects of a scene file are found from the scene's roots ("Main Camera/Rig").
+template <class T> struct FieldCodec<Ref<T>> {
+    static std::string kind() { return "reference"; }
+    static void read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string())
+            ctx.fail("expected a path to an object of this template");
+        std::string path = j.get<std::string>();
+        FieldContext copy = ctx;
+        ctx.later([&out, path, copy] {
+            GameObject* g = copy.resolve(path);
+            if (!g)
+                copy.fail("no object at \"" + path + "\"");
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = Ref<GameObject>(g);
+            } else {
+                T* c = g->getComponent<T>();
+                if (!c)
+                    copy.fail("the object at \"" + path + "\" has no component of the referenced type");
+                out = Ref<T>(c);
+            }
+        });
+    }
+    static nlohmann::json write(const Ref<T>& r) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return r ? nlohmann::json(r->name()) : nlohmann::json();
+        } else {
+            return r ? nlohmann::json(r->gameObject().name()) : nlohmann::json();
+        }
+    }
+};
+
+// A template by resource path ("Prefabs/Effects/Confetti"); missing templates are errors.
+template <> struct FieldCodec<Prefab> {
+    static std::string kind() { return "template"; }
+    static void read(const nlohmann::json& j, Prefab& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out = {};
+            return;
+        }
+        if (!j.is_string())
+            ctx.fail("expected a template path");
+        out = detail::loadPrefab(j.get<std::string>(), ctx);
+    }
+    static nlohmann::json write(const Prefab& p) { return p ? nlohmann::json(p.path()) : nlohmann::json(); }
+};
+
+} // namespace jf

@@ -1,0 +1,383 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Lifecycle.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+namespace jf {
+namespace {
+Engine* currentEngine = nullptr;
+std::atomic<unsigned long long> structureVersion{0};
+} // namespace
+
+// ---- Time ----
+
+float Time::deltaTime() {
+    const TimeState& t = Engine::current().time();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().time().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return Engine::current().time().fixedDeltaTime;
+}
+float Time::time() {
+    const TimeState& t = Engine::current().time();
+    return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
+}
+double Time::timeAsDouble() {
+    return Engine::current().time().time;
+}
+float Time::fixedTime() {
+    return static_cast<float>(Engine::current().time().fixedTime);
+}
+int Time::frameCount() {
+    return Engine::current().time().frameCount;
+}
+bool Time::inFixedStep() {
+    return Engine::current().time().inFixedStep;
+}
+int Time::targetFrameRate() {
+    return Engine::current().time().targetFrameRate;
+}
+void Time::setTargetFrameRate(int fps) {
+    Engine::current().time().targetFrameRate = fps;
+}
+
+// ---- Engine ----
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), activeScene_(std::make_unique<Scene>("Untitled")),
+      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    time_.fixedDeltaTime = config_.fixedDeltaTime;
+    time_.maximumDeltaTime = config_.maximumDeltaTime;
+    previous_ = currentEngine;
+    currentEngine = this;
+    Input::setCurrent(&input_);
+}
+
+Engine::~Engine() {
+    scheduler_.clear();
+    unloadScene(*activeScene_);
+    unloadScene(*persistentScene_);
+    activeScene_.reset();
+    persistentScene_.reset();
+    systems_.clear();
+    // Services go last, newest first: components may have used them in onDestroy.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+        services_.erase(*it);
+    currentEngine = previous_;
+    Input::setCurrent(previous_ ? &previous_->input_ : nullptr);
+}
+
+Engine& Engine::current() {
+    if (!currentEngine)
+        throw std::logic_error("no engine is running");
+    return *currentEngine;
+}
+
+Engine* Engine::tryCurrent() {
+    return currentEngine;
+}
+
+void Engine::structureChanged() {
+    ++structureVersion;
+}
+
+GameObject& Engine::createObject(std::string name, Transform* parent) {
+    return attach(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject& Engine::attach(std::unique_ptr<GameObject> root, Transform* parent, bool worldPositionStays) {
+    GameObject& g = *root;
+    Vec3 wp = g.transform().localPosition();
+    Quat wr = g.transform().localRotation();
+    if (parent) {
+        parent->gameObject().adoptChild(std::move(root));
+        if (worldPositionStays) {
+            g.transform().setPosition(wp);
+            g.transform().setRotation(wr);
+        }
+    } else {
+        activeScene_->addRoot(std::move(root));
+    }
+    g.transform().markDirty();
+    structureChanged();
+    if (g.activeInHierarchy())
+        g.propagateActivation(true);
+    return g;
+}
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        Ref<GameObject> ref(&object);
+        scheduler_.invoke(
+            nullptr,
+            [this, ref] {
+                if (GameObject* g = ref.get())
+                    destroy(*g);
+            },
+            delaySeconds, "destroy");
+        return;
+    }
+    if (object.destroyRequested_)
+        return;
+    object.destroyRequested_ = true;
+    destroyQueue_.emplace_back(&object);
+}
+
+void Engine::destroy(Component& component, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        Ref<Component> ref(&component);
+        scheduler_.invoke(
+            nullptr,
+            [this, ref] {
+                if (Component* c = ref.get())
+                    destroy(*c);
+            },
+            delaySeconds, "destroy");
+        return;
+    }
+    if (component.destroyRequested_)
+        return;
+    component.destroyRequested_ = true;
+    destroyComponentQueue_.emplace_back(&component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    Transform* root = object.transform().root();
+    GameObject& g = root->gameObject();
+    if (g.scene_ == persistentScene_.get())
+        return;
+    Scene* from = g.scene_;
+    if (!from)
+        return;
+    auto owned = from->releaseRoot(g);
+    persistentScene_->addRoot(std::move(owned));
+    g.persistent_ = true;
+}
+
+void Engine::loadScene(const std::string& name) {
+    pendingScene_ = name;
+    scenePending_ = true;
+}
+
+void Engine::unloadScene(Scene& scene) {
+    for (GameObject* root : scene.rootObjects())
+        callOnDestroy(*root);
+    while (scene.rootCount() > 0) {
+        auto roots = scene.rootObjects();
+        scene.releaseRoot(*roots.back());
+    }
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!sceneLoader_)
+        throw std::logic_error("no scene loader is set");
+    unloadScene(*activeScene_);
+    activeScene_ = std::make_unique<Scene>(name);
+    structureChanged();
+    sceneLoader_(*this, name);
+}
+
+int Engine::addSystem(Phase phase, int order, std::function<void(float)> fn) {
+    int id = nextSystemId_++;
+    systems_.push_back({id, phase, order, std::move(fn)});
+    std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    return id;
+}
+
+void Engine::removeSystem(int id) {
+    std::erase_if(systems_, [&](const System& s) { return s.id == id; });
+}
+
+void Engine::runSystems(Phase phase, float dt) {
+    // Copy: a system may add or remove systems while it runs.
+    std::vector<std::function<void(float)>> fns;
+    for (const System& s : systems_)
+        if (s.phase == phase)
+            fns.push_back(s.fn);
+    for (auto& f : fns) {
+        try {
+            f(dt);
+        } catch (const std::exception& e) {
+            Log::error(std::string("Exception in an engine system: ") + e.what());
+        }
+    }
+}
+
+const std::vector<Component*>& Engine::walk() {
+    unsigned long long v = structureVersion.load();
+    if (v == walkVersion_)
+        return walk_;
+    walk_.clear();
+    std::vector<GameObject*> stack;
+    auto visit = [&](auto&& self, GameObject& g) -> void {
+        for (const auto& c : g.components())
+            walk_.push_back(c.get());
+        for (Transform* child : g.transform().children())
+            self(self, child->gameObject());
+    };
+    for (GameObject* root : activeScene_->rootObjects())
+        visit(visit, *root);
+    for (GameObject* root : persistentScene_->rootObjects())
+        visit(visit, *root);
+    walkVersion_ = structureVersion.load();
+    return walk_;
+}
+
+void Engine::startPass() {
+    // Components enabled during a start may start in the same pass; newly created ones too.
+    for (size_t guard = 0; guard < 8; ++guard) {
+        std::vector<Component*> pending;
+        for (Component* c : walk())
+            if (!c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled())
+                pending.push_back(c);
+        if (pending.empty())
+            return;
+        for (Component* c : pending) {
+            if (c->started_ || !c->isActiveAndEnabled())
+                continue;
+            c->started_ = true;
+            safeCall(*c, "start", [&] { c->start(); });
+        }
+    }
+}
+
+void Engine::runFixedStep() {
+    time_.inFixedStep = true;
+    std::vector<Component*> list = walk();
+    for (Component* c : list) {
+        if (!c->isActiveAndEnabled())
+            continue;
+        if (!c->started_) {
+            c->started_ = true;
+            safeCall(*c, "start", [&] { c->start(); });
+        }
+        safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+    }
+    runSystems(Phase::FixedStep, time_.fixedDeltaTime);
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inFixedStep = false;
+}
+
+void Engine::frame(float dt) {
+    if (!(dt >= 0.0f))
+        dt = 0.0f;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = std::min(dt, time_.maximumDeltaTime);
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    scheduler_.setTime(time_.time);
+    input_.beginFrame();
+
+    startPass();
+
+    // Fixed steps catch up with the frame clock; a long frame is clamped to maximumDeltaTime.
+    time_.accumulator += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    while (time_.accumulator + 1e-7 >= step) {
+        time_.accumulator -= step;
+        runFixedStep();
+    }
+    if (time_.accumulator < 0.0)
+        time_.accumulator = 0.0;
+
+    startPass();
+    {
+        std::vector<Component*> list = walk();
+        for (Component* c : list)
+            if (c->started_ && c->isActiveAndEnabled())
+                safeCall(*c, "update", [&] { c->update(); });
+    }
+    runSystems(Phase::AfterUpdate, time_.deltaTime);
+    scheduler_.run(time_.time);
+    {
+        std::vector<Component*> list = walk();
+        for (Component* c : list)
+            if (c->started_ && c->isActiveAndEnabled())
+                safeCall(*c, "lateUpdate", [&] { c->lateUpdate(); });
+    }
+    runSystems(Phase::Late, time_.deltaTime);
+    runSystems(Phase::Render, time_.deltaTime);
+    endOfFrame();
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    std::vector<Component*> list = walk();
+    for (Component* c : list)
+        if (c->gameObject().activeInHierarchy())
+            safeCall(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+}
+
+void Engine::callOnDestroy(GameObject& object) {
+    for (Transform* child : std::vector<Transform*>(object.transform().children()))
+        callOnDestroy(child->gameObject());
+    for (const auto& cp : object.components()) {
+        Component& c = *cp;
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            safeCall(c, "onDisable", [&] { c.onDisable(); });
+        }
+        if (c.awoken_)
+            safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+        c.destroyRequested_ = true;
+    }
+    object.destroyRequested_ = true;
+}
+
+void Engine::destroyNow(GameObject& object) {
+    callOnDestroy(object);
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* parent = object.parentObject())
+        owned = parent->releaseChild(object);
+    else if (object.scene_)
+        owned = object.scene_->releaseRoot(object);
+    structureChanged();
+    // `owned` dies here, and with it every child and component.
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        safeCall(c, "onDisable", [&] { c.onDisable(); });
+    }
+    if (c.awoken_)
+        safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+    GameObject& g = c.gameObject();
+    auto& list = g.components_;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    structureChanged();
+}
+
+void Engine::endOfFrame() {
+    // onDestroy may ask for more destruction; keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto components = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.get())
+                destroyComponentNow(*c);
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (GameObject* g = ref.get())
+                destroyNow(*g);
+    }
+    if (scenePending_) {
+        scenePending_ = false;
+        try {
+            loadSceneNow(pendingScene_);
+        } catch (const std::exception& e) {
+            Log::error("Loading scene '" + pendingScene_ + "' failed: " + e.what());
+        }
+    }
+}
+
+} // namespace jf

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace jf {
+
+struct EngineConfig {
+    std::filesystem::path assetsDir = "assets";
+    std::filesystem::path dataDir = ".";
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+// Where an engine system runs inside a frame (see Engine::frame).
+enum class Phase {
+    FixedStep,   // after every component's fixedUpdate: soft-body solvers (order 100), rigid bodies (200)
+    AfterUpdate, // after update: tweens (order 100), then the scheduler runs
+    Late,        // after lateUpdate
+    Render,      // drawing; the app's backend hooks in here
+};
+
+// Base of engine-wide services that modules attach lazily (physics world, tween manager, ...).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
+// Owns the scenes, the clock, input and the services, and runs frames. A frame, in order:
+//   start pass (components enabled since the last pass), fixed steps (accumulator of the frame time,
+//   at most maximumDeltaTime of catch-up), each: fixedUpdate of every enabled component, then the
+//   FixedStep systems; start pass; update; AfterUpdate systems; delayed calls and routines;
+//   lateUpdate; Late systems; Render systems; end-of-frame destruction; a requested scene load.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* tryCurrent();
+    // Bumped on any change of the hierarchy, so cached walks know to rebuild.
+    static void structureChanged();
+
+    const EngineConfig& config() const { return config_; }
+    Scene& activeScene() { return *activeScene_; }
+    Scene& persistentScene() { return *persistentScene_; }
+    Input& input() { return input_; }
+    TimeState& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // A new empty object, the last root of the active scene or the last child of `parent`.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Puts a detached tree in place (as the last root, or under `parent`) and wakes it up.
+    GameObject& attach(std::unique_ptr<GameObject> root, Transform* parent = nullptr, bool worldPositionStays = false);
+
+    // Destruction takes effect at the end of the frame, or `delaySeconds` later.
+    void destroy(GameObject& object, float delaySeconds = 0.0f);
+    void destroy(Component& component, float delaySeconds = 0.0f);
+    // Keeps a root object across scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Replaces the active scene at the end of this frame using the scene loader.
+    void loadScene(const std::string& name);
+    using SceneLoader = std::function<void(Engine&, const std::string& name)>;
+    void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+    // Loads at once (outside a frame: start-up and tests).
+    void loadSceneNow(const std::string& name);
+
+    // Runs one frame of `dt` seconds.
+    void frame(float dt);
+    void setApplicationPaused(bool paused);
+
+    int addSystem(Phase phase, int order, std::function<void(float dt)> fn);
+    void removeSystem(int id);
+
+    // The service of type T, created on first use with T(Engine&).
+    template <class T> T& service() {
+        auto it = services_.find(typeid(T));
+        if (it != services_.end())
+            return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        services_.emplace(typeid(T), std::move(owned));
+        serviceOrder_.push_back(typeid(T));
+        return ref;
+    }
+    template <class T> T* findService() {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Every component of the active and persistent scenes in walk order (cached between changes).
+    const std::vector<Component*>& walk();
+
+private:
+    void startPass();
+    void runFixedStep();
+    void endOfFrame();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void callOnDestroy(GameObject& object);
+    void runSystems(Phase phase, float dt);
+    void unloadScene(Scene& scene);
+
+    EngineConfig config_;
+    TimeState time_;
+    Input input_;
+    Scheduler scheduler_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    SceneLoader sceneLoader_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> destroyComponentQueue_;
+
+    struct System {
+        int id;
+        Phase phase;
+        int order;
+        std::function<void(float)> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystemId_ = 1;
+
+    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<std::type_index> serviceOrder_;
+
+    std::vector<Component*> walk_;
+    unsigned long long walkVersion_ = ~0ull;
+    Engine* previous_ = nullptr;
+};
+
+// Shorthands for game code.
+inline void destroy(GameObject& o, float delay = 0.0f) {
+    Engine::current().destroy(o, delay);
+}
+inline void destroy(Component& c, float delay = 0.0f) {
+    Engine::current().destroy(c, delay);
+}
+
+} // namespace jf

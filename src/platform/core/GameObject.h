@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace jf {
+
+class Scene;
+
+// A scene object: a name, an active flag, a Transform and an ordered list of components.
+// It owns its components and its child objects.
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const;
+    GameObject* parentObject() const;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    std::string tag;
+    bool persistent() const { return persistent_; }
+
+    // Adds a component; on an active object it is awoken (and enabled) at once.
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component& addComponent(std::unique_ptr<Component> component);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // First component of type T (or derived from T) on this object, or none.
+    template <class T> T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
+        return nullptr;
+    }
+    template <class T> void getComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+    }
+    // Searches this object then its descendants depth-first.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (auto* t = getComponent<T>())
+            return t;
+        for (Transform* c : transform_.children())
+            if (auto* t = c->gameObject().getComponentInChildren<T>(includeInactive))
+                return t;
+        return nullptr;
+    }
+    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy())
+            return;
+        getComponents<T>(out);
+        for (Transform* c : transform_.children())
+            c->gameObject().getComponentsInChildren<T>(out, includeInactive);
+    }
+    // Searches this object then its ancestors.
+    template <class T> T* getComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parentObject())
+            if (auto* t = g->getComponent<T>())
+                return t;
+        return nullptr;
+    }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+
+    void moveChildOwnership(GameObject& child, int index);
+    std::unique_ptr<GameObject> releaseChild(GameObject& child);
+    void adoptChild(std::unique_ptr<GameObject> child, int index = -1);
+    // Delivers awake / onEnable / onDisable as the object's effective activity changes.
+    void propagateActivation(bool nowActive);
+    void activateComponent(Component& c);
+
+    Transform transform_;
+    bool active_ = true;
+    bool persistent_ = false;
+    Scene* scene_ = nullptr; // set on roots; children ask their root
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+template <class T> T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
+template <class T> T* Component::getComponentInParent() const {
+    return gameObject_->getComponentInParent<T>();
+}
+
+} // namespace jf

@@ -1,0 +1,34 @@
+#pragma once
+
+namespace jf {
+
+// Game clock of the current engine. Inside a fixed step, deltaTime() is the fixed delta and
+// time() the fixed time, so physics code reads one clock.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static float time();
+    static double timeAsDouble();
+    static float fixedTime();
+    static int frameCount();
+    static bool inFixedStep();
+    static int targetFrameRate();
+    static void setTargetFrameRate(int fps);
+};
+
+struct TimeState {
+    double time = 0.0;
+    double fixedTime = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double accumulator = 0.0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+    int targetFrameRate = -1;
+};
+
+} // namespace jf
