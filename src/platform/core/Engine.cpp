@@ -112,6 +112,17 @@ GameObject& Engine::attach(std::unique_ptr<GameObject> root, Transform* parent, 
     return g;
 }
 
+void Engine::attachRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<GameObject*> added;
+    for (auto& r : roots) {
+        added.push_back(r.get());
+        activeScene_->addRoot(std::move(r));
+    }
+    for (GameObject* g : added)
+        if (g->activeInHierarchy())
+            g->propagateActivation(true);
+}
+
 void Engine::destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds > 0.0f) {
         Ref<GameObject> ref(&object);

@@ -66,6 +66,9 @@ public:
     // Puts a detached tree in place (as the last root, or under `parent`) and wakes it up.
     GameObject& attach(std::unique_ptr<GameObject> root, Transform* parent = nullptr, bool worldPositionStays = false);
 
+    // Appends several roots to the active scene, then wakes them all (scene loading).
+    void attachRoots(std::vector<std::unique_ptr<GameObject>> roots);
+
     // Destruction takes effect at the end of the frame, or `delaySeconds` later.
     void destroy(GameObject& object, float delaySeconds = 0.0f);
     void destroy(Component& component, float delaySeconds = 0.0f);

@@ -193,6 +193,16 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
     c.scene_ = nullptr;
 }
 
+GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
+    GameObject& c = *child;
+    adoptChild(std::move(child));
+    c.transform_.markDirty();
+    Engine::structureChanged();
+    if (c.activeInHierarchy())
+        c.propagateActivation(true);
+    return c;
+}
+
 void GameObject::moveChildOwnership(GameObject& child, int index) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
     std::unique_ptr<GameObject> owned = std::move(*it);

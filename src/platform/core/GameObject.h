@@ -41,6 +41,9 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Appends a child object; if this object is active in a scene, the child wakes up at once.
+    GameObject& addChild(std::unique_ptr<GameObject> child);
+
     // First component of type T (or derived from T) on this object, or none.
     template <class T> T* getComponent() const {
         for (const auto& c : components_)

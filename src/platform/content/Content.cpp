@@ -1,0 +1,363 @@
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Log.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace jf {
+
+const std::string& Prefab::path() const {
+    static const std::string none;
+    return tmpl ? tmpl->resourcePath : none;
+}
+
+namespace detail {
+
+std::map<std::type_index, std::vector<std::pair<long long, std::string>>>& enumTables() {
+    static std::map<std::type_index, std::vector<std::pair<long long, std::string>>> tables;
+    return tables;
+}
+
+Color parseColorText(const std::string& text, const FieldContext& ctx) {
+    std::string s = text;
+    if (s.rfind("0x", 0) == 0)
+        s = s.substr(2);
+    else if (!s.empty() && s[0] == '#')
+        s = s.substr(1);
+    if (s.size() != 6 && s.size() != 8)
+        ctx.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + text + "\"");
+    auto hex = [&](size_t i) -> float {
+        int v = 0;
+        for (size_t k = i; k < i + 2; ++k) {
+            char c = s[k];
+            int d = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
+            if (d < 0)
+                ctx.fail("expected hexadecimal digits in the colour \"" + text + "\"");
+            v = v * 16 + d;
+        }
+        return static_cast<float>(v) / 255.0f;
+    };
+    return {hex(0), hex(2), hex(4), s.size() == 8 ? hex(6) : 1.0f};
+}
+
+Prefab loadPrefab(const std::string& path, const FieldContext& ctx) {
+    std::shared_ptr<const Template> t;
+    try {
+        t = Resources::load(path);
+    } catch (const ContentError& e) {
+        ctx.fail(std::string("the template \"") + path + "\" is broken: " + e.what());
+    }
+    if (!t)
+        ctx.fail("missing template \"" + path + "\"");
+    return Prefab{t};
+}
+
+} // namespace detail
+
+// ---- Resources ----
+
+Resources::Resources(Engine& engine) : engine_(engine) {}
+
+std::shared_ptr<const Template> Resources::load(std::string_view path) {
+    return Engine::current().service<Resources>().get(path);
+}
+
+std::filesystem::path Resources::fileFor(std::string_view path) const {
+    std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute())
+        return {};
+    for (const auto& part : p)
+        if (part == ".." || part == ".")
+            return {};
+    return engine_.config().assetsDir / (std::string(path) + ".json");
+}
+
+bool Resources::exists(std::string_view path) const {
+    auto f = fileFor(path);
+    std::error_code ec;
+    return !f.empty() && std::filesystem::is_regular_file(f, ec);
+}
+
+std::shared_ptr<const Template> Resources::get(std::string_view path) {
+    auto it = cache_.find(path);
+    if (it != cache_.end())
+        return it->second;
+    if (!exists(path))
+        return nullptr;
+    auto file = fileFor(path);
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nullptr;
+    auto t = std::make_shared<Template>();
+    t->resourcePath = std::string(path);
+    t->file = file.string();
+    try {
+        t->root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(t->file, "", std::string("invalid JSON: ") + e.what());
+    }
+    if (!t->root.is_object())
+        throw ContentError(t->file, "", "a template is a JSON object");
+    cache_.emplace(std::string(path), t);
+    return t;
+}
+
+// ---- Building objects ----
+
+namespace {
+
+struct Builder {
+    std::vector<std::function<void()>> fixups;
+    int depth = 0;
+
+    [[noreturn]] static void fail(const std::string& file, const std::string& path, const std::string& msg) {
+        throw ContentError(file, path, msg);
+    }
+
+    static Vec3 vec3(const nlohmann::json& j, const std::string& file, const std::string& path) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            fail(file, path, "expected an array of 3 numbers");
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+
+    void setFields(Component& c, const ComponentType& type, const nlohmann::json& entry, const std::string& file,
+                   const std::string& path, const std::function<GameObject*(const std::string&)>& resolve) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type")
+                continue;
+            std::string fieldPath = path + "/" + key;
+            if (key == "enabled") {
+                if (!it->is_boolean())
+                    fail(file, fieldPath, "expected true or false");
+                c.setEnabled(it->get<bool>());
+                continue;
+            }
+            const FieldInfo* f = type.field(key);
+            if (!f)
+                fail(file, fieldPath, "unknown field '" + key + "' of " + type.name);
+            FieldContext ctx;
+            ctx.file = file;
+            ctx.jsonPath = fieldPath;
+            ctx.resolve = resolve;
+            ctx.fixups = &fixups;
+            f->set(c, *it, ctx);
+        }
+    }
+
+    static void applyPlacement(GameObject& g, const nlohmann::json& node, const std::string& file,
+                               const std::string& path) {
+        if (auto it = node.find("name"); it != node.end()) {
+            if (!it->is_string())
+                fail(file, path + "/name", "expected a text");
+            g.setName(it->get<std::string>());
+        }
+        if (auto it = node.find("position"); it != node.end())
+            g.transform().setLocalPosition(vec3(*it, file, path + "/position"));
+        if (auto it = node.find("rotation"); it != node.end())
+            g.transform().setLocalRotation(Quat::euler(vec3(*it, file, path + "/rotation")));
+        if (auto it = node.find("scale"); it != node.end())
+            g.transform().setLocalScale(vec3(*it, file, path + "/scale"));
+        if (auto it = node.find("active"); it != node.end()) {
+            if (!it->is_boolean())
+                fail(file, path + "/active", "expected true or false");
+            g.setActive(it->get<bool>());
+        }
+        if (auto it = node.find("tag"); it != node.end()) {
+            if (!it->is_string())
+                fail(file, path + "/tag", "expected a text");
+            g.tag = it->get<std::string>();
+        }
+    }
+
+    void addComponents(GameObject& g, const nlohmann::json& list, const std::string& file, const std::string& path,
+                       const std::function<GameObject*(const std::string&)>& resolve, bool mergeByType) {
+        if (!list.is_array())
+            fail(file, path, "expected a list of components");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& entry = list[i];
+            std::string ep = path + "/" + std::to_string(i);
+            if (!entry.is_object())
+                fail(file, ep, "a component is a JSON object with a \"type\"");
+            auto t = entry.find("type");
+            if (t == entry.end() || !t->is_string())
+                fail(file, ep + "/type", "missing component type");
+            const ComponentType* type = TypeRegistry::global().find(t->get<std::string>());
+            if (!type || !type->create)
+                fail(file, ep + "/type", "unknown component type '" + t->get<std::string>() + "'");
+            Component* target = nullptr;
+            if (mergeByType) {
+                for (const auto& c : g.components())
+                    if (std::type_index(typeid(*c)) == type->type) {
+                        target = c.get();
+                        break;
+                    }
+            }
+            if (!target)
+                target = &g.addComponent(type->create());
+            setFields(*target, *type, entry, file, ep, resolve);
+        }
+    }
+
+    static const std::set<std::string>& objectKeys() {
+        static const std::set<std::string> keys{"name", "position",   "rotation", "scale",    "active",
+                                                "tag",  "components", "children", "template", "overrides"};
+        return keys;
+    }
+
+    std::unique_ptr<GameObject> buildNode(const nlohmann::json& node, const std::string& file, const std::string& path,
+                                          const std::function<GameObject*(const std::string&)>& resolve) {
+        if (!node.is_object())
+            fail(file, path, "an object is a JSON object");
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (!objectKeys().count(it.key()))
+                fail(file, path + "/" + it.key(), "unknown key '" + it.key() + "'");
+
+        std::unique_ptr<GameObject> g;
+        if (auto t = node.find("template"); t != node.end()) {
+            if (!t->is_string())
+                fail(file, path + "/template", "expected a template path");
+            if (++depth > 32)
+                fail(file, path + "/template", "templates nest too deep (a template that contains itself?)");
+            std::shared_ptr<const Template> inner;
+            try {
+                inner = Resources::load(t->get<std::string>());
+            } catch (const ContentError& e) {
+                fail(file, path + "/template", e.what());
+            }
+            if (!inner)
+                fail(file, path + "/template", "missing template \"" + t->get<std::string>() + "\"");
+            g = buildTemplate(*inner);
+            --depth;
+            applyPlacement(*g, node, file, path);
+            if (auto c = node.find("components"); c != node.end())
+                addComponents(*g, *c, file, path + "/components", resolve, true);
+            if (auto o = node.find("overrides"); o != node.end()) {
+                if (!o->is_object())
+                    fail(file, path + "/overrides", "expected an object of child paths");
+                for (auto it = o->begin(); it != o->end(); ++it) {
+                    std::string op = path + "/overrides/" + it.key();
+                    Transform* child = g->transform().find(it.key());
+                    if (!child)
+                        fail(file, op, "no child \"" + it.key() + "\" in the template");
+                    applyPlacement(child->gameObject(), *it, file, op);
+                    if (auto c = it->find("components"); c != it->end())
+                        addComponents(child->gameObject(), *c, file, op + "/components", resolve, true);
+                }
+            }
+        } else {
+            g = std::make_unique<GameObject>("GameObject");
+            applyPlacement(*g, node, file, path);
+            if (auto c = node.find("components"); c != node.end())
+                addComponents(*g, *c, file, path + "/components", resolve, false);
+        }
+        if (auto ch = node.find("children"); ch != node.end()) {
+            if (!ch->is_array())
+                fail(file, path + "/children", "expected a list of objects");
+            for (size_t i = 0; i < ch->size(); ++i) {
+                auto child = buildNode((*ch)[i], file, path + "/children/" + std::to_string(i), resolve);
+                g->addChild(std::move(child));
+            }
+        }
+        return g;
+    }
+
+    // A template's root is built first; its references resolve against that root.
+    std::unique_ptr<GameObject> buildTemplate(const Template& tmpl) {
+        auto holder = std::make_shared<GameObject*>(nullptr);
+        auto resolve = [holder](const std::string& p) -> GameObject* {
+            GameObject* root = *holder;
+            if (!root)
+                return nullptr;
+            if (p.empty() || p == ".")
+                return root;
+            Transform* t = root->transform().find(p);
+            return t ? &t->gameObject() : nullptr;
+        };
+        // Root node: the JSON object itself; a template may also wrap it as {"root": {...}}.
+        std::unique_ptr<GameObject> root = buildNodeWithHolder(tmpl.root, tmpl.file, "", resolve, holder);
+        return root;
+    }
+
+    std::unique_ptr<GameObject> buildNodeWithHolder(const nlohmann::json& node, const std::string& file,
+                                                    const std::string& path,
+                                                    const std::function<GameObject*(const std::string&)>& resolve,
+                                                    const std::shared_ptr<GameObject*>& holder) {
+        auto g = buildNode(node, file, path, resolve);
+        *holder = g.get();
+        return g;
+    }
+
+    void runFixups() {
+        for (size_t i = 0; i < fixups.size(); ++i)
+            fixups[i]();
+        fixups.clear();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<GameObject> buildObjects(const Template& tmpl) {
+    Builder b;
+    auto root = b.buildTemplate(tmpl);
+    b.runFixups();
+    return root;
+}
+
+GameObject& instantiate(const Template& tmpl, Transform* parent) {
+    auto root = buildObjects(tmpl);
+    return Engine::current().attach(std::move(root), parent, false);
+}
+
+GameObject& instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
+    auto root = buildObjects(tmpl);
+    root->transform().setLocalPosition(position);
+    root->transform().setLocalRotation(rotation);
+    return Engine::current().attach(std::move(root), parent, false);
+}
+
+GameObject& instantiateInWorldSpace(const Template& tmpl, Transform* parent) {
+    auto root = buildObjects(tmpl);
+    return Engine::current().attach(std::move(root), parent, true);
+}
+
+void installSceneLoader(Engine& engine) {
+    engine.setSceneLoader([](Engine& e, const std::string& name) {
+        std::string resource = "Scenes/" + name;
+        auto tmpl = Resources::load(resource);
+        if (!tmpl)
+            throw ContentError(e.config().assetsDir.string() + "/" + resource + ".json", "", "no such scene");
+        const auto& j = tmpl->root;
+        auto objs = j.find("objects");
+        if (objs == j.end() || !objs->is_array())
+            throw ContentError(tmpl->file, "/objects", "a scene lists its root objects under \"objects\"");
+        Builder b;
+        auto roots = std::make_shared<std::vector<GameObject*>>();
+        auto resolve = [roots](const std::string& p) -> GameObject* {
+            std::string first = p.substr(0, p.find('/'));
+            std::string rest = p.find('/') == std::string::npos ? "" : p.substr(p.find('/') + 1);
+            for (GameObject* r : *roots)
+                if (r->name() == first) {
+                    if (rest.empty())
+                        return r;
+                    Transform* t = r->transform().find(rest);
+                    return t ? &t->gameObject() : nullptr;
+                }
+            return nullptr;
+        };
+        std::vector<std::unique_ptr<GameObject>> built;
+        for (size_t i = 0; i < objs->size(); ++i) {
+            built.push_back(b.buildNode((*objs)[i], tmpl->file, "/objects/" + std::to_string(i), resolve));
+            roots->push_back(built.back().get());
+        }
+        b.runFixups();
+        e.attachRoots(std::move(built));
+    });
+}
+
+} // namespace jf
