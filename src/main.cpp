@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "game_registry.h"
+#include "platform/app/Application.h"
+
+int main(int argc, char** argv) {
+    jf::AppHooks hooks;
+    hooks.registerTypes = jf::registerAllComponents;
+    hooks.makeFrontend = jf::makeFrontend;
+    hooks.onEngineReady = jf::onEngineReady;
+    return jf::runApplication(argc, argv, hooks);
+}

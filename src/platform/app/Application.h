@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/Frontend.h"
+
+#include <functional>
+#include <memory>
+
+namespace jf {
+
+class Engine;
+
+// The pieces the game hands to the main loop.
+struct AppHooks {
+    // Registers every component type (engine and game) before content is read.
+    std::function<void()> registerTypes;
+    // Creates the window or the headless surface for the options; may return none (no drawing).
+    std::function<std::unique_ptr<Frontend>(const Options&, Engine&)> makeFrontend;
+    // Runs once the engine exists, before the first scene loads.
+    std::function<void(Engine&, const Options&)> onEngineReady;
+};
+
+// Runs the game as the options say and returns the process exit code: 0 on a normal end,
+// 1 when the game could not start (missing display, broken start scene), 2 for bad usage.
+int runApplication(const Options& options, const AppHooks& hooks);
+// Parses the command line, prints errors and help, and runs.
+int runApplication(int argc, char** argv, const AppHooks& hooks);
+
+} // namespace jf

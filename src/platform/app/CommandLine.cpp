@@ -1,0 +1,86 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+
+namespace jf {
+namespace {
+
+int parseInt(const std::string& flag, const std::string& text, int min, int max) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max)
+        throw CommandLineError(flag + " needs a whole number from " + std::to_string(min) + " to " +
+                               std::to_string(max) + ", got '" + text + "'");
+    return v;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "Usage: jellyfall [options]\n"
+           "  --headless               run without a window (software rendering, fixed 1/60 s frames)\n"
+           "  --scene NAME             scene to start in (default Boot; also Game, Demo)\n"
+           "  --level N                start at level N (stored as the current level before boot)\n"
+           "  --frames N               stop after N frames (headless or windowed)\n"
+           "  --input FILE             play touches, mouse and keys from an input script\n"
+           "  --record FILE            write this run's input, with frame times, as an input script\n"
+           "  --screenshot FRAME:PATH  save a PNG of frame FRAME (counted from 0); may be repeated\n"
+           "  --data-dir DIR           preferences, analytics events and screenshots (default: per-user folder)\n"
+           "  --assets DIR             content folder (default: the project's assets/)\n"
+           "  --size WxH               window size in pixels (default 540x960)\n"
+           "  --dev                    developer tools: console, screenshot recorder\n"
+           "  --help                   this text\n";
+}
+
+Options parseCommandLine(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw CommandLineError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            o.scene = value();
+            if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos)
+                throw CommandLineError("--scene takes a scene name such as Game, got '" + o.scene + "'");
+        } else if (a == "--level") {
+            o.level = parseInt(a, value(), 1, 1000000);
+        } else if (a == "--frames") {
+            o.frames = parseInt(a, value(), 0, 100000000);
+        } else if (a == "--input") {
+            o.inputFile = value();
+        } else if (a == "--record") {
+            o.recordFile = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--assets") {
+            o.assetsDir = value();
+        } else if (a == "--screenshot") {
+            const std::string& v = value();
+            auto colon = v.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
+                throw CommandLineError("--screenshot takes FRAME:PATH, got '" + v + "'");
+            o.screenshots.push_back({parseInt(a, v.substr(0, colon), 0, 100000000), v.substr(colon + 1)});
+        } else if (a == "--size") {
+            const std::string& v = value();
+            auto x = v.find('x');
+            if (x == std::string::npos)
+                throw CommandLineError("--size takes WxH, got '" + v + "'");
+            o.width = parseInt(a, v.substr(0, x), 64, 8192);
+            o.height = parseInt(a, v.substr(x + 1), 64, 8192);
+        } else {
+            throw CommandLineError("unknown option '" + a + "'");
+        }
+    }
+    return o;
+}
+
+} // namespace jf

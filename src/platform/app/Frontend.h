@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace jf {
+
+class Engine;
+class Input;
+
+// What the main loop needs of a window or of the headless surface. Implementations live with the
+// rendering backend; an Android build adds one more.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Moves pending window/OS events into the input queue; false when the user asked to quit.
+    virtual bool pumpEvents(Input& input) = 0;
+    // Shows the frame just drawn (no-op headless).
+    virtual void present() {}
+    // Writes the frame just drawn as a PNG; false (and a log line) on failure.
+    virtual bool capturePng(const std::string& path) = 0;
+    // True when frames should be paced to the wall clock (a real window).
+    virtual bool realTime() const = 0;
+};
+
+} // namespace jf
