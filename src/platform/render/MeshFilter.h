@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <memory>
+
+namespace jf {
+
+class Mesh;
+
+// Holds the mesh a MeshRenderer on the same object draws. `sharedMesh` may be shared between
+// objects (a built-in mesh, a template's mesh); mesh() returns this object's own copy.
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> sharedMesh;
+
+    // This object's own mesh, copied from sharedMesh on first use (an empty mesh when unset).
+    Mesh& mesh();
+    void setMesh(std::shared_ptr<Mesh> m);
+
+private:
+    const Mesh* ownMesh_ = nullptr;
+};
+
+} // namespace jf
