@@ -1,0 +1,10 @@
+#include "utils/RandomUtils.h"
+
+namespace jf {
+
+Random& RandomUtils::rand() {
+    static Random generator;
+    return generator;
+}
+
+} // namespace jf

@@ -1,0 +1,7 @@
+#include "utils/UtilsComponents.h"
+
+namespace jf {
+
+void registerUtilsComponents() {}
+
+} // namespace jf
