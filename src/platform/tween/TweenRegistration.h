@@ -1,0 +1,9 @@
+#pragma once
+
+namespace jf {
+
+// Registers the Ease names ("Unset", "Linear", "InSine", "OutSine", ... "OutBounce") for editor fields.
+// The tween library has no components of its own.
+void registerTweenComponents();
+
+} // namespace jf
