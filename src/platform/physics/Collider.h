@@ -4,17 +4,37 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Vec3.h"
 
+#include <memory>
+
 namespace jf {
+
+class RigidBody;
+class PhysicsWorld;
 
 // Base of the collider shapes. A collider without a RigidBody on its object (or a parent) is static.
 // The soft-body solver reads these same shapes every step through SoftBodyCollider.
+// Fields may be changed at any time; the rigid-body world picks changes up at its next step.
 class Collider : public Component {
 public:
     Vec3 center{0, 0, 0}; // local offset of the shape from the object's origin
     bool isTrigger = false;
 
+    ~Collider() override;
+
     // World-space bounds of the shape.
     virtual Bounds bounds() const = 0;
+
+    // The nearest enabled RigidBody on this object or a parent that this collider moves with, or none
+    // for a static collider.
+    RigidBody* attachedRigidbody() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
+    std::weak_ptr<int> worldAlive_;
 };
 
 class BoxCollider : public Collider {
@@ -31,8 +51,8 @@ public:
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f; // end to end, including both caps
+    float radius = 0.5f; // scaled by the larger of the two axes across the capsule
+    float height = 2.0f; // end to end, including both caps; scaled by the capsule's own axis
     int direction = 1;   // axis of the capsule: 0 = x, 1 = y, 2 = z
     Bounds bounds() const override;
 };
