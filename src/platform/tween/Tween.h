@@ -145,7 +145,7 @@ public:
 
 protected:
     void beginPass() override {
-        if (!hasFrom_ && getter_)
+        if (!hasFrom_ && getter_ && target_.alive())
             start_ = getter_();
     }
     void render(double time) override {
