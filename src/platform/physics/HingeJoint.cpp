@@ -27,7 +27,8 @@ float HingeJoint::angle() const {
     if (!constraint_)
         return 0.0f;
     constraint_->calculateTransforms();
-    return constraint_->getAngle(0) * mathf::RAD2DEG;
+    // The constraint reports A's turn relative to B; the hinge reports B's relative to A.
+    return -constraint_->getAngle(0) * mathf::RAD2DEG;
 }
 
 float HingeJoint::velocity() const {

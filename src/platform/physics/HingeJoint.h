@@ -36,7 +36,7 @@ public:
     ~HingeJoint() override;
 
     // Current angle of this body relative to the connected body (or the world) about the axis,
-    // degrees in (-180, 180]; positive is a positive turn about the axis. 0 until the hinge exists.
+    // degrees in [-180, 180]; positive is a positive turn about the axis. 0 until the hinge exists.
     float angle() const;
     // Turning speed about the axis, degrees per second.
     float velocity() const;

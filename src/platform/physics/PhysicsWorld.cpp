@@ -582,8 +582,8 @@ struct PhysicsWorld::Impl {
             btTransform frame = toBt(worldAnchor, Quat::fromToRotation(Vec3::right(), worldAxis));
             btRigidBody& bodyB = *ownEntry->body;
             btRigidBody& bodyA = other ? *other->body : btTypedConstraint::getFixedBody();
-            // The hinge's own body is B, so the angle reads as B's turn relative to A (or the world):
-            // positive for a positive turn about the axis.
+            // The hinge's own body is B and the connected body (or the world) A, also in the one-body
+            // case, so that every hinge reads its angle the same way (see applyHingeSettings).
             btTransform inA = bodyA.getWorldTransform().inverse() * frame;
             btTransform inB = bodyB.getWorldTransform().inverse() * frame;
             h.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(bodyA, bodyB, inA, inB, RO_XYZ);
@@ -616,7 +616,7 @@ struct PhysicsWorld::Impl {
                 float hi = std::clamp(hinge.limits.max, -180.0f, 180.0f) * mathf::DEG2RAD;
                 if (lo > hi)
                     std::swap(lo, hi);
-                c.setLimit(HINGE_AXIS, lo, hi);
+                c.setLimit(HINGE_AXIS, -hi, -lo);
             } else {
                 c.setLimit(HINGE_AXIS, 1.0f, -1.0f); // lower above upper: free
             }
@@ -624,9 +624,10 @@ struct PhysicsWorld::Impl {
             c.enableSpring(HINGE_AXIS, hinge.useSpring);
             c.setStiffness(HINGE_AXIS, std::max(hinge.spring.spring, 0.0f));
             c.setDamping(HINGE_AXIS, std::max(hinge.spring.damper, 0.0f));
-            c.setEquilibriumPoint(HINGE_AXIS, hinge.spring.targetPosition * mathf::DEG2RAD);
+            c.setEquilibriumPoint(HINGE_AXIS, -hinge.spring.targetPosition * mathf::DEG2RAD);
             c.enableMotor(HINGE_AXIS, hinge.useMotor);
-            // The constraint drives A relative to B; the hinge speaks of B relative to A.
+            // The constraint measures and drives A relative to B; the hinge speaks of B relative to
+            // A. Angles, limits, targets and speeds therefore change sign on the way in.
             c.setTargetVelocity(HINGE_AXIS, -hinge.motor.targetVelocity * mathf::DEG2RAD);
             h.useMotor = hinge.useMotor;
             h.motor = hinge.motor;
