@@ -1,6 +1,7 @@
 #include "utils/TransformUtils.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/render/Renderer.h"
 
 #include <cmath>
 
@@ -10,6 +11,15 @@ bool TransformUtils::Approximately(float a, float b, float threshold) {
     if (threshold > 0.0f)
         return std::fabs(a - b) <= threshold;
     return mathf::approximately(a, b);
+}
+
+Bounds TransformUtils::getMaxBounds(const Transform& transform) {
+    Bounds bounds(transform.position(), Vec3::zero());
+    std::vector<Renderer*> renderers;
+    transform.gameObject().getComponentsInChildren<Renderer>(renderers, false);
+    for (const Renderer* r : renderers)
+        bounds.encapsulate(r->bounds()); // both corners
+    return bounds;
 }
 
 TransformUtils& TransformUtils::instance() {

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Bounds.h"
 #include "platform/math/Vec2.h"
 #include "platform/math/Vec3.h"
 
@@ -80,6 +81,11 @@ public:
     // With a positive threshold: |a - b| <= threshold. Otherwise the engine's relative comparison
     // (difference below a millionth of the larger magnitude).
     static bool Approximately(float a, float b, float threshold);
+
+    // World box around every renderer on the object and its descendants (renderers on inactive
+    // objects excluded, disabled ones included), always containing the object's own position: with
+    // no renderers it is a zero-size box there.
+    static Bounds getMaxBounds(const Transform& transform);
 
     static Vec3 toV3(Vec2 v) { return {v.x, v.y, 0.0f}; }
     static Vec2 toV2(Vec3 v) { return {v.x, v.y}; }

@@ -1,6 +1,7 @@
 #include "utils/TransformUtils.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,6 +13,13 @@ namespace {
 struct Marker : Component {};
 struct SpecialMarker : Marker {};
 struct Other : Component {};
+
+// A renderer that draws nothing and reports a fixed world box.
+struct BoxRenderer : Renderer {
+    Bounds box;
+    Bounds bounds() const override { return box; }
+    void draw(DrawList&, const Camera&) override {}
+};
 
 class TransformUtilsSearch : public ::testing::Test {
 protected:
@@ -249,6 +257,33 @@ TEST_F(TransformUtilsSearch, FluentEditorRefusesADestroyedObject) {
     destroy(doomed);
     engine.frame(1.0f / 60);
     EXPECT_THROW(editor.x(1), std::logic_error);
+}
+
+TEST_F(TransformUtilsSearch, MaxBoundsWithoutRenderersIsAZeroBoxAtThePosition) {
+    GameObject& a = make("A");
+    a.transform().setPosition({1, 2, 3});
+    make("child", &a);
+    const Bounds b = TransformUtils::getMaxBounds(a.transform());
+    EXPECT_EQ(b.center, Vec3(1, 2, 3));
+    EXPECT_EQ(b.extents, Vec3(0, 0, 0));
+}
+
+TEST_F(TransformUtilsSearch, MaxBoundsGrowsOverActiveRenderersAndKeepsTheOwnPosition) {
+    GameObject& a = make("A"); // at the origin
+    GameObject& b = make("B", &a);
+    GameObject& c = make("C", &b);
+    GameObject& hidden = make("Hidden", &a);
+    b.addComponent<BoxRenderer>().box = Bounds::fromMinMax({2, 2, 2}, {3, 4, 5});
+    c.addComponent<BoxRenderer>().box = Bounds::fromMinMax({-1, 3, 2}, {0, 3, 2});
+    hidden.addComponent<BoxRenderer>().box = Bounds::fromMinMax({-50, -50, -50}, {50, 50, 50});
+    hidden.setActive(false);
+    BoxRenderer& disabled = make("Disabled", &a).addComponent<BoxRenderer>();
+    disabled.box = Bounds::fromMinMax({0, 0, 0}, {0, 0, 7});
+    disabled.setEnabled(false);
+
+    const Bounds result = TransformUtils::getMaxBounds(a.transform());
+    EXPECT_EQ(result.min(), Vec3(-1, 0, 0)) << "the origin stays inside";
+    EXPECT_EQ(result.max(), Vec3(3, 4, 7));
 }
 
 } // namespace
