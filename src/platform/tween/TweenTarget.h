@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace jf {
 
@@ -27,9 +28,17 @@ public:
     }
     TweenTarget(const Transform& transform) : key_(&transform), life_(transform.gameObject().life()) {}
     template <class T> TweenTarget(const Ref<T>& ref) : TweenTarget(static_cast<const Object*>(ref.get())) {}
-    template <class T> TweenTarget(const std::shared_ptr<T>& resource) : key_(resource.get()) {
-        if (resource)
+    // An engine object held by shared_ptr (a material) has the same identity as when passed by reference.
+    template <class T> TweenTarget(const std::shared_ptr<T>& resource) {
+        if (!resource)
+            return;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            key_ = static_cast<const Object*>(resource.get());
+            life_ = resource->life();
+        } else {
+            key_ = resource.get();
             resource_ = std::static_pointer_cast<const void>(std::shared_ptr<const T>(resource));
+        }
     }
     TweenTarget(const void* key, const Object& owner) : key_(key), life_(owner.life()) {}
 

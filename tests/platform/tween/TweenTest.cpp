@@ -152,6 +152,33 @@ TEST_F(TweenTest, KillWithCompletionJumpsToTheEndAndRunsTheCompletionCallback) {
     EXPECT_EQ(completed, 1);
 }
 
+// Stands in for a material: an engine object shared by renderers through shared_ptr.
+struct SharedSurface : Object {
+    Color color = Color::white();
+};
+
+TEST_F(TweenTest, ASharedTargetIsKilledByReferenceAndDroppedWhenTheLastOwnerLetsGo) {
+    auto surface = std::make_shared<SharedSurface>();
+    SharedSurface* raw = surface.get();
+    auto getter = [raw] { return raw->color; };
+    auto setter = [raw](Color c) { raw->color = c; };
+    tween::fade(getter, setter, 0.0f, 1.0f, surface);
+    EXPECT_EQ(tween::kill(*surface), 1);
+    tween::color(getter, setter, Color::red(), 1.0f, surface);
+    frames(5);
+    surface.reset();
+    frames(60); // would touch freed memory (and fail under the address sanitizer) if not dropped
+    EXPECT_EQ(tween::playingCount(), 0);
+
+    auto plain = std::make_shared<Color>(Color::white());
+    Color* c = plain.get();
+    tween::fade([c] { return *c; }, [c](Color v) { *c = v; }, 0.0f, 1.0f, plain);
+    frames(2);
+    plain.reset();
+    frames(60);
+    EXPECT_EQ(tween::playingCount(), 0);
+}
+
 TEST_F(TweenTest, SafeModeDropsTheTweensOfADestroyedObjectWithoutAnError) {
     LogCapture log;
     GameObject& g = engine.createObject("Doomed");
