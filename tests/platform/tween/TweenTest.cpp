@@ -72,6 +72,25 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameStartsMovingInTheNextFrame) {
     EXPECT_NEAR(s.x, 1.0f / 60.0f, 1e-6f);
 }
 
+struct PhaseReader : Component {
+    std::vector<float> inUpdate;
+    std::vector<float> inLateUpdate;
+    void update() override { inUpdate.push_back(transform().position().x); }
+    void lateUpdate() override { inLateUpdate.push_back(transform().position().x); }
+};
+
+TEST_F(TweenTest, TweensAdvanceAfterTheUpdatesAndBeforeTheLateUpdatesOfAFrame) {
+    GameObject& g = engine.createObject("Mover");
+    auto& reader = g.addComponent<PhaseReader>();
+    tween::moveX(g.transform(), 1.0f, 1.0f)->setEase(Ease::Linear);
+    frames(3);
+    ASSERT_EQ(reader.inUpdate.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(reader.inUpdate[static_cast<size_t>(k)], static_cast<float>(k) / 60.0f, 1e-6f);
+        EXPECT_NEAR(reader.inLateUpdate[static_cast<size_t>(k)], static_cast<float>(k + 1) / 60.0f, 1e-6f);
+    }
+}
+
 TEST_F(TweenTest, FromStartsAtTheGivenValueAndWritesItAtOnce) {
     Color c = Color::white();
     tween::color([&] { return c; }, [&](Color v) { c = v; }, Color::white(), 0.35f, {})
