@@ -12,6 +12,7 @@ namespace jf {
 class Engine;
 class Input;
 class RenderDevice;
+class SdlInput;
 
 struct DisplayConfig {
     int width = 540; // portrait phone shape
@@ -62,7 +63,8 @@ public:
     // forwards it to Engine::setApplicationPaused.
     void setPauseHandler(std::function<void(bool paused)> handler) { pauseHandler_ = std::move(handler); }
 
-    // Makes this display the drawing target of `engine` (its RenderSystem).
+    // Makes this display the drawing target of `engine` (its RenderSystem) and, unless a pause
+    // handler was set, sends background / foreground to engine.setApplicationPaused.
     void attach(Engine& engine);
     RenderDevice& device() { return *device_; }
 
@@ -70,9 +72,13 @@ public:
     Image readPixels();
     // Shows the frame (a no-op headless).
     virtual void present() = 0;
+    // Writes the frame just drawn as a PNG; false (and an error line in the log) on failure.
+    bool capturePng(const std::string& path);
+    // True for a real window, whose frames the app paces to the wall clock.
+    bool realTime() const { return !isHeadless(); }
 
 protected:
-    Display() = default;
+    Display();
     std::shared_ptr<RenderDevice> device_;
 
 private:
@@ -80,6 +86,7 @@ private:
     bool quit_ = false;
     bool paused_ = false;
     std::function<void(bool)> pauseHandler_;
+    std::unique_ptr<SdlInput> translator_;
 };
 
 } // namespace jf

@@ -19,7 +19,7 @@ public:
     void setMesh(std::shared_ptr<Mesh> m);
 
 private:
-    const Mesh* ownMesh_ = nullptr;
+    std::weak_ptr<const Mesh> ownMesh_;
 };
 
 } // namespace jf

@@ -46,7 +46,7 @@ public:
     int maxParticles = 1000;
     // Particles keep their world positions when the object moves (true) or move with it.
     bool worldSpace = true;
-    std::uint32_t seed = 1;
+    int seed = 1;
 
     void play(bool withChildren = true);
     void stop(bool withChildren = true);

@@ -3,6 +3,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
 
 #include <memory>
 
@@ -24,6 +25,13 @@ template <> struct FieldCodec<std::shared_ptr<Material>> {
     static std::string kind() { return "material"; }
     static void read(const nlohmann::json& j, std::shared_ptr<Material>& out, FieldContext& ctx);
     static nlohmann::json write(const std::shared_ptr<Material>& m);
+};
+
+// A particle burst: { "time": 0.0, "count": 30 }.
+template <> struct FieldCodec<ParticleBurst> {
+    static std::string kind() { return "burst"; }
+    static void read(const nlohmann::json& j, ParticleBurst& out, FieldContext& ctx);
+    static nlohmann::json write(const ParticleBurst& b);
 };
 
 } // namespace jf

@@ -47,6 +47,11 @@ public:
     // Reads a render texture (switches target and back).
     Image readPixels(const RenderTexture& target);
 
+    // Shows the screen's frame (windows); the next frame starts from an undefined picture.
+    void present();
+    // Swaps in a new SDL renderer (a resized headless surface); every GPU copy is made again.
+    void replaceRenderer(SDL_Renderer* renderer);
+
     // Frees GPU copies of textures and targets that no longer exist; called once a frame.
     void collectGarbage();
     // Called by ~RenderTexture.
@@ -60,6 +65,7 @@ public:
     static void setActive(RenderDevice* device);
 
 private:
+    void releaseAll();
     SDL_Texture* gpuTexture(const Texture& texture);
     SDL_Texture* gpuTarget(const RenderTexture& target);
 

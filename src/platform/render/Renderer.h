@@ -30,7 +30,7 @@ public:
     bool isVisible() const { return isActiveAndEnabled() && sharedMaterial != nullptr; }
 
 private:
-    const Material* ownMaterial_ = nullptr;
+    std::weak_ptr<const Material> ownMaterial_;
 };
 
 } // namespace jf

@@ -1,0 +1,211 @@
+#include "platform/render/RenderDevice.h"
+
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace jf {
+namespace {
+RenderDevice* activeDevice = nullptr;
+// GPU copies of textures not drawn for this many frames are released (they are made again on use).
+constexpr int TEXTURE_IDLE_FRAMES = 300;
+} // namespace
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    resetViewport();
+}
+
+RenderDevice::~RenderDevice() {
+    releaseAll();
+    if (activeDevice == this)
+        activeDevice = nullptr;
+    SDL_DestroyRenderer(renderer_);
+}
+
+void RenderDevice::releaseAll() {
+    for (auto& [id, t] : textures_)
+        SDL_DestroyTexture(t.texture);
+    for (auto& [id, t] : targets_)
+        SDL_DestroyTexture(t);
+    textures_.clear();
+    targets_.clear();
+    target_ = nullptr;
+}
+
+void RenderDevice::replaceRenderer(SDL_Renderer* renderer) {
+    releaseAll();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = renderer;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    resetViewport();
+}
+
+void RenderDevice::present() {
+    SDL_RenderPresent(renderer_);
+}
+
+RenderDevice* RenderDevice::active() {
+    return activeDevice;
+}
+
+void RenderDevice::setActive(RenderDevice* device) {
+    activeDevice = device;
+}
+
+int RenderDevice::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int RenderDevice::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+int RenderDevice::targetWidth() const {
+    return target_ ? target_->width() : outputWidth();
+}
+
+int RenderDevice::targetHeight() const {
+    return target_ ? target_->height() : outputHeight();
+}
+
+void RenderDevice::setTarget(const RenderTexture* target) {
+    SDL_Texture* t = target ? gpuTarget(*target) : nullptr;
+    if (SDL_SetRenderTarget(renderer_, t) != 0)
+        throw std::runtime_error(std::string("cannot switch render target: ") + SDL_GetError());
+    target_ = target;
+    resetViewport();
+}
+
+void RenderDevice::setViewport(const Rect& pixels) {
+    viewport_ = pixels;
+    // SDL counts rows from the top.
+    SDL_Rect r{static_cast<int>(std::lround(pixels.x)),
+               static_cast<int>(std::lround(targetHeight() - pixels.y - pixels.height)),
+               static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+    SDL_RenderSetViewport(renderer_, &r);
+}
+
+void RenderDevice::resetViewport() {
+    viewport_ = {0, 0, static_cast<float>(targetWidth()), static_cast<float>(targetHeight())};
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+void RenderDevice::clear(Color color) {
+    SDL_SetRenderDrawColor(renderer_, Color::toByte(color.r), Color::toByte(color.g), Color::toByte(color.b), 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // SDL_RenderClear ignores the viewport; a filled rectangle keeps to it.
+    SDL_Rect r{0, 0, static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+static_assert(sizeof(ScreenVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(ScreenVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(ScreenVertex, uv) == offsetof(SDL_Vertex, tex_coord));
+
+void RenderDevice::drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices,
+                                 const Texture* texture) {
+    if (vertices.empty() || indices.size() < 3)
+        return;
+    std::vector<SDL_Vertex> v(vertices.size());
+    const float h = viewport_.height;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const ScreenVertex& s = vertices[i];
+        v[i].position = {s.position.x, h - s.position.y};
+        v[i].color = {s.r, s.g, s.b, s.a};
+        v[i].tex_coord = {s.uv.x, s.uv.y};
+    }
+    SDL_Texture* t = texture ? gpuTexture(*texture) : nullptr;
+    if (SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.data(),
+                           static_cast<int>(indices.size())) == 0)
+        ++drawCalls_;
+}
+
+Image RenderDevice::readPixels() {
+    SDL_Rect r{0, 0, targetWidth(), targetHeight()};
+    Image img(r.w, r.h);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGB24, img.rgb.data(), r.w * 3);
+    setViewport(viewport_);
+    if (rc != 0)
+        throw std::runtime_error(std::string("cannot read pixels: ") + SDL_GetError());
+    return img;
+}
+
+Image RenderDevice::readPixels(const RenderTexture& target) {
+    const RenderTexture* previous = target_;
+    Rect previousViewport = viewport_;
+    setTarget(&target);
+    Image img = readPixels();
+    setTarget(previous);
+    setViewport(previousViewport);
+    return img;
+}
+
+SDL_Texture* RenderDevice::gpuTexture(const Texture& texture) {
+    CachedTexture& c = textures_[texture.id()];
+    c.usedFrame = frame_;
+    if (c.texture && c.version == texture.version())
+        return c.texture;
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                      texture.height());
+        if (!c.texture) {
+            textures_.erase(texture.id());
+            throw std::runtime_error("cannot make a GPU texture for " + texture.name() + ": " + SDL_GetError());
+        }
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(c.texture, nullptr, texture.rgba().data(), texture.width() * 4);
+    c.version = texture.version();
+    return c.texture;
+}
+
+SDL_Texture* RenderDevice::gpuTarget(const RenderTexture& target) {
+    auto it = targets_.find(target.id());
+    if (it != targets_.end())
+        return it->second;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, target.width(),
+                                       target.height());
+    if (!t)
+        throw std::runtime_error(std::string("cannot make a render target: ") + SDL_GetError());
+    targets_.emplace(target.id(), t);
+    return t;
+}
+
+void RenderDevice::forgetTarget(std::uint64_t id) {
+    auto it = targets_.find(id);
+    if (it == targets_.end())
+        return;
+    if (target_ && target_->id() == id) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        target_ = nullptr;
+        resetViewport();
+    }
+    SDL_DestroyTexture(it->second);
+    targets_.erase(it);
+}
+
+void RenderDevice::collectGarbage() {
+    ++frame_;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.usedFrame > TEXTURE_IDLE_FRAMES) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace jf

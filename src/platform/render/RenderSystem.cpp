@@ -1,0 +1,278 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace jf {
+namespace {
+
+struct Clip {
+    float x, y, z, w; // homogeneous clip coordinates; w is the view depth
+    Vec2 uv;
+    Color color;
+};
+
+Clip lerpClip(const Clip& a, const Clip& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,     a.z + (b.z - a.z) * t,
+            a.w + (b.w - a.w) * t, Vec2::lerp(a.uv, b.uv, t), Color::lerp(a.color, b.color, t)};
+}
+
+// Clips a triangle against the near plane (clip z >= 0); returns 0, 3 or 4 vertices.
+int clipNear(const Clip in[3], Clip out[4]) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Clip& a = in[i];
+        const Clip& b = in[(i + 1) % 3];
+        bool aIn = a.z >= 0.0f, bIn = b.z >= 0.0f;
+        if (aIn)
+            out[n++] = a;
+        if (aIn != bIn)
+            out[n++] = lerpClip(a, b, a.z / (a.z - b.z));
+    }
+    return n;
+}
+
+struct Projected {
+    std::array<ScreenVertex, 3> v;
+    float depth;
+};
+
+struct Surface {
+    const Material* material;
+    const Texture* texture;
+    int queue;
+    float depth;
+    std::uint32_t first, count; // range in the projected triangle list
+    int order;                  // queue position, keeps equal keys stable
+};
+
+ScreenVertex toScreen(const Clip& c, float vw, float vh, const Color& mul, const Color& add, bool opaque) {
+    float iw = 1.0f / c.w;
+    ScreenVertex s;
+    s.position = {(c.x * iw * 0.5f + 0.5f) * vw, (c.y * iw * 0.5f + 0.5f) * vh};
+    Color k = c.color * mul;
+    s.r = Color::toByte(k.r + add.r);
+    s.g = Color::toByte(k.g + add.g);
+    s.b = Color::toByte(k.b + add.b);
+    s.a = opaque ? 255 : Color::toByte(k.a);
+    // Mesh texture coordinates have v = 0 at the bottom of the picture; the device's at the top.
+    s.uv = {std::clamp(c.uv.x, 0.0f, 1.0f), std::clamp(1.0f - c.uv.y, 0.0f, 1.0f)};
+    return s;
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+    engine_.addSystem(Phase::Render, 100, [this](float) { renderFrame(); });
+}
+
+RenderSystem& RenderSystem::current() {
+    return Engine::current().service<RenderSystem>();
+}
+
+RenderDevice* RenderSystem::device() const {
+    auto d = device_.lock();
+    return d.get();
+}
+
+int RenderSystem::screenWidth() const {
+    if (RenderDevice* d = device())
+        return d->outputWidth();
+    return width_;
+}
+
+int RenderSystem::screenHeight() const {
+    if (RenderDevice* d = device())
+        return d->outputHeight();
+    return height_;
+}
+
+void RenderSystem::setScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+int RenderSystem::addScreenLayer(int order, std::function<void(ScreenDrawList&)> fill) {
+    int id = nextLayerId_++;
+    layers_.push_back({id, order, std::move(fill)});
+    std::stable_sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::removeScreenLayer(int id) {
+    std::erase_if(layers_, [&](const Layer& l) { return l.id == id; });
+}
+
+void RenderSystem::renderFrame() {
+    stats_ = {};
+    auto hold = device_.lock();
+    if (!hold)
+        return;
+    RenderDevice& device = *hold;
+    device.collectGarbage();
+    device.resetCounters();
+    device.setTarget(nullptr);
+    device.clear(Color::black());
+
+    std::vector<Camera*> cameras;
+    for (Component* c : engine_.walk())
+        if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled() && !cam->targetTexture())
+            cameras.push_back(cam);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* cam : cameras)
+        drawCamera(*cam, device, false);
+
+    device.setTarget(nullptr);
+    auto layers = layers_; // a layer may add or remove layers
+    for (const Layer& layer : layers) {
+        screenScratch_.clear();
+        try {
+            layer.fill(screenScratch_);
+        } catch (const std::exception& e) {
+            Log::error(std::string("screen layer: ") + e.what());
+            continue;
+        }
+        for (const auto& b : screenScratch_.batches()) {
+            device.drawTriangles(std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount),
+                                 std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount), b.texture);
+            stats_.triangles += static_cast<int>(b.indexCount / 3);
+        }
+    }
+    stats_.drawCalls = device.drawCalls();
+}
+
+void RenderSystem::renderCamera(Camera& camera) {
+    RenderDevice* device = this->device();
+    if (!device)
+        throw std::runtime_error("cannot render camera " + camera.gameObject().name() +
+                                 ": no display is attached (create a window or headless display first)");
+    drawCamera(camera, *device, camera.targetTexture() != nullptr);
+    device->setTarget(nullptr);
+}
+
+void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTexture) {
+    device.setTarget(toTexture ? camera.targetTexture().get() : nullptr);
+    Rect px = camera.pixelRect();
+    if (px.width < 1.0f || px.height < 1.0f)
+        return;
+    device.setViewport(px);
+    if (camera.clearFlags == Camera::ClearFlags::SolidColor)
+        device.clear(camera.backgroundColor);
+    ++stats_.cameras;
+
+    worldScratch_.clear();
+    for (Component* c : engine_.walk()) {
+        auto* r = dynamic_cast<Renderer*>(c);
+        if (!r || !r->isVisible())
+            continue;
+        try {
+            r->draw(worldScratch_, camera);
+        } catch (const std::exception& e) {
+            Log::error("drawing " + r->gameObject().name() + ": " + e.what());
+        }
+    }
+
+    const Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const float vw = px.width, vh = px.height;
+    std::vector<Clip> clip;
+    std::vector<Projected> tris;
+    std::vector<Surface> surfaces;
+    const auto& verts = worldScratch_.vertices();
+    const auto& idx = worldScratch_.indices();
+    int order = 0;
+    for (const DrawItem& item : worldScratch_.items()) {
+        const Material& m = *item.material;
+        const Color mul = m.color();
+        const Color add = m.getColor("_EmissionColor");
+        const bool opaque = m.renderMode() == RenderMode::Opaque;
+        clip.resize(item.vertexCount);
+        for (std::uint32_t i = 0; i < item.vertexCount; ++i) {
+            const DrawVertex& v = verts[item.firstVertex + i];
+            float w = 0.0f;
+            Vec3 p = viewProj.transformPointW(v.position, w);
+            clip[i] = {p.x, p.y, p.z, w, v.uv, v.color};
+        }
+        Surface s{&m,     m.mainTexture().get(), m.renderQueue(), 0.0f, static_cast<std::uint32_t>(tris.size()), 0,
+                  order++};
+        double depthSum = 0.0;
+        for (std::uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
+            Clip in[3] = {clip[idx[item.firstIndex + t]], clip[idx[item.firstIndex + t + 1]],
+                          clip[idx[item.firstIndex + t + 2]]};
+            // Whole triangle outside one side of the view: skip before any other work.
+            if ((in[0].x > in[0].w && in[1].x > in[1].w && in[2].x > in[2].w) ||
+                (in[0].x < -in[0].w && in[1].x < -in[1].w && in[2].x < -in[2].w) ||
+                (in[0].y > in[0].w && in[1].y > in[1].w && in[2].y > in[2].w) ||
+                (in[0].y < -in[0].w && in[1].y < -in[1].w && in[2].y < -in[2].w) ||
+                (in[0].z > in[0].w && in[1].z > in[1].w && in[2].z > in[2].w))
+                continue;
+            Clip poly[4];
+            int n = clipNear(in, poly);
+            if (n < 3)
+                continue;
+            ScreenVertex sv[4];
+            for (int i = 0; i < n; ++i)
+                sv[i] = toScreen(poly[i], vw, vh, mul, add, opaque);
+            // Front faces wind clockwise on screen (y up): negative signed area.
+            Vec2 a = sv[0].position, b = sv[1].position, c = sv[2].position;
+            float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            if (!item.doubleSided && area >= 0.0f)
+                continue;
+            float depth = (in[0].w + in[1].w + in[2].w) / 3.0f;
+            depthSum += depth;
+            tris.push_back({{sv[0], sv[1], sv[2]}, depth});
+            if (n == 4)
+                tris.push_back({{sv[0], sv[2], sv[3]}, depth});
+        }
+        s.count = static_cast<std::uint32_t>(tris.size()) - s.first;
+        if (s.count == 0)
+            continue;
+        s.depth = static_cast<float>(depthSum / s.count);
+        // Without a depth buffer each surface is painted back to front.
+        std::stable_sort(tris.begin() + s.first, tris.end(),
+                         [](const Projected& x, const Projected& y) { return x.depth > y.depth; });
+        surfaces.push_back(s);
+    }
+    std::stable_sort(surfaces.begin(), surfaces.end(), [](const Surface& a, const Surface& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.order < b.order;
+    });
+
+    std::vector<ScreenVertex> batch;
+    std::vector<int> batchIdx;
+    const Texture* batchTex = nullptr;
+    auto flush = [&] {
+        if (batch.empty())
+            return;
+        device.drawTriangles(batch, batchIdx, batchTex);
+        stats_.triangles += static_cast<int>(batchIdx.size() / 3);
+        batch.clear();
+        batchIdx.clear();
+    };
+    for (const Surface& s : surfaces) {
+        if (s.texture != batchTex)
+            flush();
+        batchTex = s.texture;
+        for (std::uint32_t i = 0; i < s.count; ++i) {
+            const Projected& p = tris[s.first + i];
+            for (const ScreenVertex& v : p.v) {
+                batchIdx.push_back(static_cast<int>(batch.size()));
+                batch.push_back(v);
+            }
+        }
+    }
+    flush();
+}
+
+} // namespace jf
