@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/softbody/Mat3.h"
+
+namespace jf {
+
+enum class ColliderShapeType { Box, Sphere, Capsule };
+
+// One solid collider as the solver sees it in a step: a world-space shape with its contact settings.
+// The engine side fills these from the collider components every step.
+struct SolverCollider {
+    ColliderShapeType shape = ColliderShapeType::Box;
+    Vec3 position;                      // world centre of the shape
+    Quat rotation;                      // world rotation of the shape
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f}; // box half sizes, world units
+    float radius = 0.5f;                // sphere and capsule radius, world units
+    float halfHeight = 0;               // capsule: half length of the core segment (without the caps)
+    int axis = 1;                       // capsule axis in the shape's frame: 0 = x, 1 = y, 2 = z
+    float thickness = 0;                // contact distance added around the surface, world units
+    int phase = 0;                      // particles of the same phase pass through
+    bool trigger = false;               // reported, never pushes
+    float friction = 0.4f;
+    Vec3 linearVelocity;  // world units per second, of the shape's centre
+    Vec3 angularVelocity; // radians per second, world axes
+    int index = -1;       // the collider index that contacts report
+};
+
+// Signed distance from a point to a shape's surface (negative inside) and the outward normal there.
+struct SurfaceDistance {
+    float distance;
+    Vec3 normal;
+};
+
+SurfaceDistance signedDistance(const SolverCollider& collider, Vec3 point);
+
+// A collider with its frame worked out once per step, for the many distance queries of the solver.
+struct PreparedCollider {
+    SolverCollider source;
+    Mat3 rotation;
+    Mat3 inverseRotation;
+    Vec3 segmentAxis; // capsule: world direction of the core segment
+    Vec3 boundsMin;   // world bounds including the thickness
+    Vec3 boundsMax;
+
+    PreparedCollider() = default;
+    explicit PreparedCollider(const SolverCollider& collider);
+    SurfaceDistance distance(Vec3 point) const;
+    // Velocity of the shape's material at a world point.
+    Vec3 velocityAt(Vec3 point) const {
+        return source.linearVelocity + Vec3::cross(source.angularVelocity, point - source.position);
+    }
+    bool moving() const {
+        return source.linearVelocity.sqrLength() > 1e-8f || source.angularVelocity.sqrLength() > 1e-8f;
+    }
+};
+
+} // namespace jf

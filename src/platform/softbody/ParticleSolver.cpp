@@ -1,0 +1,701 @@
+#include "platform/softbody/ParticleSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace jf {
+namespace {
+
+bool overlaps(Vec3 aMin, Vec3 aMax, Vec3 bMin, Vec3 bMax) {
+    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
+           aMax.z >= bMin.z;
+}
+
+bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
+    return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
+}
+
+constexpr long kMaxGridCells = 1 << 15;
+
+// Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
+float spreadEpsilon(const Mat3& restCovariance) {
+    return std::max(restCovariance.trace() * 1e-3f, 1e-12f);
+}
+
+Mat3 addDiagonal(Mat3 m, float e) {
+    m.c0.x += e;
+    m.c1.y += e;
+    m.c2.z += e;
+    return m;
+}
+
+} // namespace
+
+ParticleSolver::ParticleSolver(SolverParameters parameters) : parameters_(parameters) {
+    parameters_.substeps = std::max(1, parameters_.substeps);
+}
+
+void ParticleSolver::setParameters(const SolverParameters& parameters) {
+    parameters_ = parameters;
+    parameters_.substeps = std::max(1, parameters_.substeps);
+    for (int b = 0; b < static_cast<int>(bodies_.size()); ++b)
+        if (bodies_[b].alive)
+            wakeBody(b);
+}
+
+int ParticleSolver::allocate(int count) {
+    for (size_t r = 0; r < freeRanges_.size(); ++r) {
+        Range& range = freeRanges_[r];
+        if (range.count >= count) {
+            const int first = range.first;
+            range.first += count;
+            range.count -= count;
+            if (range.count == 0)
+                freeRanges_.erase(freeRanges_.begin() + static_cast<long>(r));
+            return first;
+        }
+    }
+    const int first = capacity();
+    const size_t n = static_cast<size_t>(first + count);
+    positions_.resize(n);
+    velocities_.resize(n);
+    previous_.resize(n);
+    delta_.resize(n);
+    radius_.resize(n, 0.0f);
+    invMass_.resize(n, 0.0f);
+    phase_.resize(n, 0);
+    particleBody_.resize(n, -1);
+    return first;
+}
+
+void ParticleSolver::release(int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        particleBody_[i] = -1;
+        invMass_[i] = 0.0f;
+        positions_[i] = {};
+        velocities_[i] = {};
+    }
+    freeRanges_.push_back({first, count});
+    std::sort(freeRanges_.begin(), freeRanges_.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
+    std::vector<Range> merged;
+    for (const Range& r : freeRanges_) {
+        if (!merged.empty() && merged.back().first + merged.back().count == r.first)
+            merged.back().count += r.count;
+        else
+            merged.push_back(r);
+    }
+    freeRanges_ = std::move(merged);
+}
+
+int ParticleSolver::addBody(const BodyDescription& d) {
+    if (d.restPositions.empty())
+        throw std::invalid_argument("a soft body needs at least one particle");
+    int id;
+    if (!freeBodies_.empty()) {
+        id = freeBodies_.back();
+        freeBodies_.pop_back();
+        bodies_[id] = Body{};
+    } else {
+        id = static_cast<int>(bodies_.size());
+        bodies_.emplace_back();
+    }
+    Body& body = bodies_[id];
+    body.alive = true;
+    body.count = static_cast<int>(d.restPositions.size());
+    body.first = allocate(body.count);
+    body.mass = d.mass;
+    body.radius = d.particleRadius;
+    body.stiffness = std::clamp(d.stiffness, 0.0f, 1.0f);
+    body.pressure = std::clamp(d.pressure, 0.0f, 1.0f);
+    body.friction = std::max(0.0f, d.friction);
+    body.phase = d.phase;
+    body.rotation = d.rotation;
+
+    Vec3 restCenter;
+    for (const Vec3& p : d.restPositions)
+        restCenter += p;
+    restCenter /= static_cast<float>(body.count);
+    body.rest.resize(static_cast<size_t>(body.count));
+    Mat3 restCov = Mat3::zero();
+    for (int k = 0; k < body.count; ++k) {
+        body.rest[k] = d.restPositions[k] - restCenter;
+        restCov.addOuter(body.rest[k], body.rest[k]);
+    }
+    body.spreadEpsilon = spreadEpsilon(restCov);
+    body.inverseRestCovariance = addDiagonal(restCov, body.spreadEpsilon).inverse();
+    body.restSpread = addDiagonal(restCov * Mat3{Vec3{1.0f / body.count, 0, 0}, Vec3{0, 1.0f / body.count, 0},
+                                                 Vec3{0, 0, 1.0f / body.count}},
+                                  body.spreadEpsilon / body.count)
+                          .determinant();
+
+    const Mat3 rot = Mat3::fromQuat(d.rotation);
+    const float invMass = d.mass > 0.0f ? static_cast<float>(body.count) / d.mass : 0.0f;
+    for (int k = 0; k < body.count; ++k) {
+        const int i = body.first + k;
+        const Vec3 p = d.position + rot * d.restPositions[k];
+        positions_[i] = Float4(p);
+        previous_[i] = p;
+        velocities_[i] = {};
+        radius_[i] = d.particleRadius;
+        invMass_[i] = invMass;
+        phase_[i] = d.phase;
+        particleBody_[i] = id;
+    }
+    body.center = d.position + rot * restCenter;
+    buildClusters(body, d.clusterSize);
+    return id;
+}
+
+void ParticleSolver::buildClusters(Body& body, float clusterSize) {
+    body.clusters.clear();
+    body.members.clear();
+    body.restOffsets.clear();
+    std::vector<int> centres;
+    if (clusterSize > 0.0f) {
+        // Greedy, index-ordered choice of centres at least a cluster radius apart,
+        // so every particle lies in at least one cluster and neighbouring clusters overlap.
+        const float spacing2 = clusterSize * clusterSize;
+        for (int k = 0; k < body.count; ++k) {
+            bool covered = false;
+            for (int c : centres)
+                if ((body.rest[k] - body.rest[c]).sqrLength() < spacing2) {
+                    covered = true;
+                    break;
+                }
+            if (!covered)
+                centres.push_back(k);
+        }
+    }
+    std::vector<int> holders(static_cast<size_t>(body.count), 0);
+    auto addCluster = [&](const std::vector<int>& members) {
+        Cluster c;
+        c.firstMember = static_cast<int>(body.members.size());
+        c.memberCount = static_cast<int>(members.size());
+        Vec3 mean;
+        for (int k : members)
+            mean += body.rest[k];
+        mean /= static_cast<float>(members.size());
+        Mat3 cov = Mat3::zero();
+        for (int k : members) {
+            body.members.push_back(k);
+            body.restOffsets.push_back(body.rest[k] - mean);
+            cov.addOuter(body.rest[k] - mean, body.rest[k] - mean);
+            ++holders[k];
+        }
+        c.inverseRestCovariance = addDiagonal(cov, spreadEpsilon(cov)).inverse();
+        c.rotation = body.rotation;
+        body.clusters.push_back(c);
+    };
+    if (centres.size() <= 1) {
+        std::vector<int> all(static_cast<size_t>(body.count));
+        for (int k = 0; k < body.count; ++k)
+            all[k] = k;
+        addCluster(all);
+    } else {
+        const float r2 = clusterSize * clusterSize;
+        std::vector<int> members;
+        for (int c : centres) {
+            members.clear();
+            for (int k = 0; k < body.count; ++k)
+                if ((body.rest[k] - body.rest[c]).sqrLength() <= r2)
+                    members.push_back(k);
+            addCluster(members);
+        }
+    }
+    body.clusterShare.resize(static_cast<size_t>(body.count));
+    for (int k = 0; k < body.count; ++k)
+        body.clusterShare[k] = 1.0f / static_cast<float>(std::max(1, holders[k]));
+}
+
+void ParticleSolver::removeBody(int body) {
+    if (!hasBody(body))
+        return;
+    Body& b = bodies_[body];
+    release(b.first, b.count);
+    b = Body{};
+    freeBodies_.push_back(body);
+}
+
+bool ParticleSolver::hasBody(int body) const {
+    return body >= 0 && body < static_cast<int>(bodies_.size()) && bodies_[body].alive;
+}
+
+void ParticleSolver::setBodyPhase(int body, int phase) {
+    Body& b = bodies_[body];
+    b.phase = phase;
+    for (int i = b.first; i < b.first + b.count; ++i)
+        phase_[i] = phase;
+    wakeBody(body);
+}
+
+void ParticleSolver::addBodyVelocityChange(int body, Vec3 deltaV) {
+    Body& b = bodies_[body];
+    if (b.mass <= 0.0f)
+        return;
+    b.pendingDeltaV += deltaV;
+    b.pendingWake = true;
+}
+
+void ParticleSolver::wakeBody(int body) {
+    Body& b = bodies_[body];
+    b.asleep = false;
+    b.stillTime = 0.0f;
+}
+
+void ParticleSolver::teleportParticle(int index, Vec3 position) {
+    if (index < 0 || index >= capacity() || particleBody_[index] < 0)
+        return;
+    const Vec3 offset = position - positions_[index].xyz();
+    positions_[index] = Float4(position, positions_[index].w);
+    previous_[index] += offset;
+    bodies_[particleBody_[index]].pendingWake = true;
+}
+
+float ParticleSolver::bodyVolumeRatio(int body) const {
+    const Body& b = bodies_[body];
+    Vec3 c;
+    for (int i = b.first; i < b.first + b.count; ++i)
+        c += positions_[i].xyz();
+    c /= static_cast<float>(b.count);
+    Mat3 cov = Mat3::zero();
+    for (int i = b.first; i < b.first + b.count; ++i)
+        cov.addOuter(positions_[i].xyz() - c, positions_[i].xyz() - c);
+    const float inv = 1.0f / static_cast<float>(b.count);
+    cov = Mat3{cov.c0 * inv, cov.c1 * inv, cov.c2 * inv};
+    const float spread = addDiagonal(cov, b.spreadEpsilon * inv).determinant();
+    return std::sqrt(std::max(0.0f, spread / b.restSpread));
+}
+
+float ParticleSolver::bodyDeformationDeterminant(int body) const {
+    const Body& b = bodies_[body];
+    Vec3 c;
+    for (int i = b.first; i < b.first + b.count; ++i)
+        c += positions_[i].xyz();
+    c /= static_cast<float>(b.count);
+    Mat3 apq = Mat3::zero();
+    for (int k = 0; k < b.count; ++k)
+        apq.addOuter(positions_[b.first + k].xyz() - c, b.rest[k]);
+    // The same regularisation as the rest covariance, along the body's current rotation.
+    const Mat3 r = Mat3::fromQuat(b.rotation);
+    const float e = b.spreadEpsilon;
+    const Mat3 a{apq.c0 + r.c0 * e, apq.c1 + r.c1 * e, apq.c2 + r.c2 * e};
+    return (a * b.inverseRestCovariance).determinant();
+}
+
+void ParticleSolver::setColliders(std::span<const SolverCollider> colliders) {
+    prepared_.clear();
+    for (const SolverCollider& c : colliders)
+        prepared_.emplace_back(c);
+}
+
+void ParticleSolver::gatherBounds(float dt) {
+    for (Body& b : bodies_) {
+        if (!b.alive)
+            continue;
+        Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+        float maxSpeed2 = 0.0f;
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const Vec3 p = positions_[i].xyz();
+            mn = Vec3::min(mn, p);
+            mx = Vec3::max(mx, p);
+            maxSpeed2 = std::max(maxSpeed2, velocities_[i].xyz().sqrLength());
+        }
+        b.maxSpeed = b.asleep ? 0.0f
+                              : std::min(std::sqrt(maxSpeed2) + std::fabs(parameters_.gravity.length()) * dt,
+                                         parameters_.maxSpeed);
+        const float reach = b.radius + b.maxSpeed * dt + parameters_.collisionMargin;
+        b.boundsMin = mn - Vec3::one() * reach;
+        b.boundsMax = mx + Vec3::one() * reach;
+        b.sphereCenter = (mn + mx) * 0.5f;
+        b.sphereRadius = (mx - mn).length() * 0.5f + b.radius;
+    }
+}
+
+void ParticleSolver::gatherColliderCandidates(float dt) {
+    candidates_.clear();
+    for (int c = 0; c < static_cast<int>(prepared_.size()); ++c) {
+        const PreparedCollider& col = prepared_[c];
+        for (int bi = 0; bi < static_cast<int>(bodies_.size()); ++bi) {
+            Body& b = bodies_[bi];
+            if (!b.alive || !overlaps(col.boundsMin, col.boundsMax, b.boundsMin, b.boundsMax))
+                continue;
+            const float reach = b.maxSpeed * dt + parameters_.collisionMargin;
+            // The whole body is out of reach when its bounding sphere is.
+            if (col.distance(b.sphereCenter).distance - b.sphereRadius - col.source.thickness >= reach)
+                continue;
+            for (int i = b.first; i < b.first + b.count; ++i) {
+                if (phase_[i] == col.source.phase)
+                    continue;
+                const Vec3 p = positions_[i].xyz();
+                const SurfaceDistance sd = col.distance(p);
+                if (sd.distance - radius_[i] - col.source.thickness >= reach)
+                    continue;
+                const Vec3 surface = p - sd.normal * sd.distance;
+                candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+            }
+            if (b.asleep && col.moving())
+                b.pendingWake = true;
+        }
+    }
+}
+
+void ParticleSolver::gatherParticlePairs(float dt) {
+    pairs_.clear();
+    const int bodyCount = static_cast<int>(bodies_.size());
+    for (int ba = 0; ba < bodyCount; ++ba) {
+        for (int bb = ba + 1; bb < bodyCount; ++bb) {
+            Body& a = bodies_[ba];
+            Body& b = bodies_[bb];
+            if (!a.alive || !b.alive || (a.asleep && b.asleep) || (a.mass <= 0.0f && b.mass <= 0.0f) ||
+                !overlaps(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax))
+                continue;
+            const float range = a.radius + b.radius + parameters_.collisionMargin + (a.maxSpeed + b.maxSpeed) * dt;
+            const float pad =
+                std::max(a.radius + a.maxSpeed * dt, b.radius + b.maxSpeed * dt) + parameters_.collisionMargin;
+            const Vec3 mn = Vec3::max(a.boundsMin, b.boundsMin) - Vec3::one() * pad;
+            const Vec3 mx = Vec3::min(a.boundsMax, b.boundsMax) + Vec3::one() * pad;
+
+            // A dense grid over the overlap: the particles of `a` inside it, looked up by those of `b`.
+            gridSubset_.clear();
+            for (int i = a.first; i < a.first + a.count; ++i)
+                if (inside(positions_[i].xyz(), mn, mx))
+                    gridSubset_.push_back(i);
+            if (gridSubset_.empty())
+                continue;
+            const Vec3 size = mx - mn;
+            float cell = range;
+            auto cellsAlong = [&](float extent) { return std::max(1, static_cast<int>(std::ceil(extent / cell))); };
+            while (static_cast<long>(cellsAlong(size.x)) * cellsAlong(size.y) * cellsAlong(size.z) > kMaxGridCells)
+                cell *= 2.0f;
+            const int nx = cellsAlong(size.x), ny = cellsAlong(size.y), nz = cellsAlong(size.z);
+            const float invCell = 1.0f / cell;
+            auto cellIndex = [&](Vec3 p, int& cx, int& cy, int& cz) {
+                cx = std::clamp(static_cast<int>((p.x - mn.x) * invCell), 0, nx - 1);
+                cy = std::clamp(static_cast<int>((p.y - mn.y) * invCell), 0, ny - 1);
+                cz = std::clamp(static_cast<int>((p.z - mn.z) * invCell), 0, nz - 1);
+                return (cz * ny + cy) * nx + cx;
+            };
+            const int cellCount = nx * ny * nz;
+            gridCellStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
+            gridKeys_.resize(gridSubset_.size());
+            gridEntries_.resize(gridSubset_.size());
+            for (size_t e = 0; e < gridSubset_.size(); ++e) {
+                int cx, cy, cz;
+                gridKeys_[e] = static_cast<std::uint32_t>(cellIndex(positions_[gridSubset_[e]].xyz(), cx, cy, cz));
+                ++gridCellStart_[gridKeys_[e] + 1];
+            }
+            for (int k = 0; k < cellCount; ++k)
+                gridCellStart_[k + 1] += gridCellStart_[k];
+            for (size_t e = 0; e < gridSubset_.size(); ++e)
+                gridEntries_[gridCellStart_[gridKeys_[e]]++] = gridSubset_[e];
+            // The fill advanced every start to the next cell's start; shift back.
+            for (int k = cellCount; k > 0; --k)
+                gridCellStart_[k] = gridCellStart_[k - 1];
+            gridCellStart_[0] = 0;
+
+            const float range2 = range * range;
+            bool found = false;
+            for (int j = b.first; j < b.first + b.count; ++j) {
+                const Vec3 p = positions_[j].xyz();
+                if (!inside(p, mn, mx))
+                    continue;
+                int cx, cy, cz;
+                cellIndex(p, cx, cy, cz);
+                for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
+                    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
+                        const int row = (z * ny + y) * nx;
+                        const int from = gridCellStart_[row + std::max(cx - 1, 0)];
+                        const int to = gridCellStart_[row + std::min(cx + 1, nx - 1) + 1];
+                        for (int e = from; e < to; ++e) {
+                            const int i = gridEntries_[e];
+                            if ((positions_[i].xyz() - p).sqrLength() < range2) {
+                                pairs_.push_back({i, j});
+                                found = true;
+                            }
+                        }
+                    }
+            }
+            if (found && (a.asleep || b.asleep)) {
+                a.pendingWake = true;
+                b.pendingWake = true;
+            }
+        }
+    }
+}
+
+void ParticleSolver::predict(Body& b, float h) {
+    if (b.mass <= 0.0f)
+        return;
+    const Vec3 g = parameters_.gravity * h;
+    const float keep = std::max(0.0f, 1.0f - parameters_.damping * h);
+    const float maxSpeed2 = parameters_.maxSpeed * parameters_.maxSpeed;
+    for (int i = b.first; i < b.first + b.count; ++i) {
+        Vec3 v = (velocities_[i].xyz() + g) * keep;
+        const float s2 = v.sqrLength();
+        if (s2 > maxSpeed2)
+            v *= parameters_.maxSpeed / std::sqrt(s2);
+        const Vec3 p = positions_[i].xyz();
+        previous_[i] = p;
+        positions_[i] = Float4(p + v * h);
+    }
+}
+
+void ParticleSolver::matchShape(Body& b, float alpha) {
+    if (b.mass <= 0.0f || alpha <= 0.0f)
+        return;
+    for (int i = b.first; i < b.first + b.count; ++i)
+        delta_[i] = {};
+    for (Cluster& c : b.clusters) {
+        const int* members = b.members.data() + c.firstMember;
+        const Vec3* rest = b.restOffsets.data() + c.firstMember;
+        // Rest offsets are centred, so sum (x - c) q^T = sum x q^T: one pass gives centre and covariance.
+        Vec3 centre;
+        Mat3 apq = Mat3::zero();
+        for (int m = 0; m < c.memberCount; ++m) {
+            const Vec3 p = positions_[b.first + members[m]].xyz();
+            centre += p;
+            apq.addOuter(p, rest[m]);
+        }
+        centre /= static_cast<float>(c.memberCount);
+        c.rotation = extractRotation(apq, c.rotation, 2);
+        const Mat3 r = Mat3::fromQuat(c.rotation);
+
+        // Pressure: a cluster squashed below its rest volume aims at a slightly larger shape.
+        float scale = 1.0f;
+        if (b.pressure > 0.0f) {
+            const float j = (apq * c.inverseRestCovariance).determinant();
+            if (j > 1e-4f && j < 1.0f)
+                scale = std::min(1.0f + b.pressure * (1.0f / std::cbrt(j) - 1.0f), 1.25f);
+        }
+        const Mat3 rs{r.c0 * (alpha * scale), r.c1 * (alpha * scale), r.c2 * (alpha * scale)};
+        for (int m = 0; m < c.memberCount; ++m) {
+            const int i = b.first + members[m];
+            const Vec3 p = positions_[i].xyz();
+            // alpha * (goal - p) with goal = centre + scale * R * rest
+            delta_[i] += (centre - p) * alpha + rs * rest[m];
+        }
+    }
+    for (int k = 0; k < b.count; ++k) {
+        const int i = b.first + k;
+        const Vec3 p = positions_[i].xyz() + delta_[i] * b.clusterShare[k];
+        positions_[i] = Float4(p);
+    }
+}
+
+void ParticleSolver::solvePairs(float h) {
+    const float mu = parameters_.particleFriction;
+    for (const ParticlePair& pr : pairs_) {
+        const int a = pr.a, b = pr.b;
+        const float wa = bodyActive(particleBody_[a]) ? invMass_[a] : 0.0f;
+        const float wb = bodyActive(particleBody_[b]) ? invMass_[b] : 0.0f;
+        const float w = wa + wb;
+        if (w <= 0.0f)
+            continue;
+        const Vec3 pa = positions_[a].xyz(), pb = positions_[b].xyz();
+        const Vec3 d = pa - pb;
+        const float rr = radius_[a] + radius_[b];
+        const float dist2 = d.sqrLength();
+        if (dist2 >= rr * rr)
+            continue;
+        const float dist = std::sqrt(dist2);
+        const Vec3 n = dist > 1e-9f ? d / dist : Vec3::up();
+        const float pen = rr - dist;
+        Vec3 na = pa + n * (pen * wa / w);
+        Vec3 nb = pb - n * (pen * wb / w);
+        // Coulomb friction on the relative sliding of this substep.
+        const Vec3 rel = (na - previous_[a]) - (nb - previous_[b]);
+        const Vec3 tangent = rel - n * Vec3::dot(rel, n);
+        const float tl = tangent.length();
+        if (tl > 1e-12f) {
+            const Vec3 cut = tangent * std::min(1.0f, mu * pen / tl);
+            na -= cut * (wa / w);
+            nb += cut * (wb / w);
+        }
+        positions_[a] = Float4(na);
+        positions_[b] = Float4(nb);
+    }
+    (void)h;
+}
+
+void ParticleSolver::solveColliders(float h) {
+    for (ColliderCandidate& c : candidates_) {
+        const PreparedCollider& col = prepared_[c.collider];
+        const int i = c.particle;
+        if (col.source.trigger || !bodyActive(particleBody_[i]) || invMass_[i] <= 0.0f)
+            continue;
+        Vec3 p = positions_[i].xyz();
+        const SurfaceDistance sd = col.distance(p);
+        const float reach = radius_[i] + col.source.thickness;
+        Vec3 n;
+        float gap;
+        if (c.startedOutside && sd.distance < 0.0f) {
+            // Came from outside and is now inside: leave the way it came, never out of the far side.
+            n = c.startNormal;
+            gap = Vec3::dot(n, p) - c.startPlane - reach;
+        } else {
+            n = sd.normal;
+            gap = sd.distance - reach;
+        }
+        if (gap >= 0.0f)
+            continue;
+        const float pen = -gap;
+        p += n * pen;
+        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
+        const Vec3 rel = (p - previous_[i]) - col.velocityAt(p) * h;
+        const Vec3 tangent = rel - n * Vec3::dot(rel, n);
+        const float tl = tangent.length();
+        if (tl > 1e-12f)
+            p -= tangent * std::min(1.0f, mu * pen / tl);
+        positions_[i] = Float4(p);
+        c.impulse += pen / (invMass_[i] * h);
+    }
+}
+
+void ParticleSolver::finishSubstep(Body& b, float h) {
+    if (b.mass <= 0.0f)
+        return;
+    const float inv = 1.0f / h;
+    for (int i = b.first; i < b.first + b.count; ++i)
+        velocities_[i] = Float4((positions_[i].xyz() - previous_[i]) * inv);
+}
+
+void ParticleSolver::reportContacts() {
+    contacts_.clear();
+    for (const ColliderCandidate& c : candidates_) {
+        const PreparedCollider& col = prepared_[c.collider];
+        const Vec3 p = positions_[c.particle].xyz();
+        const SurfaceDistance sd = col.distance(p);
+        Vec3 n = sd.normal;
+        float surfaceGap = sd.distance;
+        if (c.startedOutside && sd.distance < 0.0f) {
+            n = c.startNormal;
+            surfaceGap = Vec3::dot(n, p) - c.startPlane;
+        }
+        const float r = radius_[c.particle];
+        contacts_.push_back(
+            {c.particle, col.source.index, surfaceGap - r - col.source.thickness, n, c.impulse, p - n * r});
+    }
+}
+
+void ParticleSolver::updateBodyFrames(float dt) {
+    const float sleep2 = parameters_.sleepSpeed * parameters_.sleepSpeed;
+    for (Body& b : bodies_) {
+        if (!b.alive || b.asleep)
+            continue;
+        Vec3 c;
+        float sumSpeed2 = 0.0f;
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            c += positions_[i].xyz();
+            sumSpeed2 += velocities_[i].xyz().sqrLength();
+        }
+        c /= static_cast<float>(b.count);
+        Mat3 apq = Mat3::zero();
+        for (int k = 0; k < b.count; ++k)
+            apq.addOuter(positions_[b.first + k].xyz() - c, b.rest[k]);
+        b.center = c;
+        b.rotation = extractRotation(apq, b.rotation, 4);
+
+        const float meanSpeed2 = sumSpeed2 / static_cast<float>(b.count);
+        if (b.mass > 0.0f && meanSpeed2 < sleep2) {
+            b.stillTime += dt;
+            if (b.stillTime >= parameters_.sleepTime) {
+                b.asleep = true;
+                b.justSlept = true;
+                b.supportCount = 0;
+                for (int i = b.first; i < b.first + b.count; ++i)
+                    velocities_[i] = {};
+            }
+        } else {
+            b.stillTime = 0.0f;
+        }
+    }
+}
+
+void ParticleSolver::updateSleepBeforeStep() {
+    for (int bi = 0; bi < static_cast<int>(bodies_.size()); ++bi) {
+        Body& b = bodies_[bi];
+        if (!b.alive)
+            continue;
+        if (b.asleep && !b.pendingWake) {
+            // Game code may have written velocities in place.
+            for (int i = b.first; i < b.first + b.count && !b.pendingWake; ++i)
+                if (velocities_[i].x != 0.0f || velocities_[i].y != 0.0f || velocities_[i].z != 0.0f)
+                    b.pendingWake = true;
+        }
+        if (b.pendingWake)
+            wakeBody(bi);
+        b.pendingWake = false;
+    }
+}
+
+void ParticleSolver::step(float dt) {
+    if (!(dt > 0.0f))
+        return;
+    for (Body& b : bodies_) {
+        if (!b.alive || (b.pendingDeltaV.x == 0.0f && b.pendingDeltaV.y == 0.0f && b.pendingDeltaV.z == 0.0f))
+            continue;
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            Float4& v = velocities_[i];
+            v = Float4(v.xyz() + b.pendingDeltaV, v.w);
+        }
+        b.pendingDeltaV = {};
+        b.pendingWake = true;
+    }
+    // Supports of a sleeping body that vanished or turned passable wake it.
+    for (Body& b : bodies_) {
+        if (!b.alive || !b.asleep)
+            continue;
+        for (int s = 0; s < b.supportCount && !b.pendingWake; ++s) {
+            const PreparedCollider* found = nullptr;
+            for (const PreparedCollider& col : prepared_)
+                if (col.source.index == b.supports[s]) {
+                    found = &col;
+                    break;
+                }
+            if (!found || found->source.trigger || found->source.phase == b.phase)
+                b.pendingWake = true;
+        }
+    }
+    updateSleepBeforeStep();
+    gatherBounds(dt);
+    gatherColliderCandidates(dt);
+    gatherParticlePairs(dt);
+    updateSleepBeforeStep();
+
+    const int substeps = parameters_.substeps;
+    const float h = dt / static_cast<float>(substeps);
+    for (Body& b : bodies_)
+        b.substepAlpha = 1.0f - std::pow(1.0f - b.stiffness, 1.0f / static_cast<float>(substeps));
+    for (int s = 0; s < substeps; ++s) {
+        for (Body& b : bodies_)
+            if (b.alive && !b.asleep)
+                predict(b, h);
+        for (Body& b : bodies_)
+            if (b.alive && !b.asleep)
+                matchShape(b, b.substepAlpha);
+        solvePairs(h);
+        solveColliders(h);
+        for (Body& b : bodies_)
+            if (b.alive && !b.asleep)
+                finishSubstep(b, h);
+    }
+    reportContacts();
+    updateBodyFrames(dt);
+    // Remember what each newly sleeping body rests on.
+    for (const ColliderCandidate& c : candidates_) {
+        Body& b = bodies_[particleBody_[c.particle]];
+        if (!b.justSlept || prepared_[c.collider].source.trigger)
+            continue;
+        const int index = prepared_[c.collider].source.index;
+        bool known = false;
+        for (int s = 0; s < b.supportCount; ++s)
+            known = known || b.supports[s] == index;
+        if (!known && b.supportCount < static_cast<int>(b.supports.size()))
+            b.supports[b.supportCount++] = index;
+    }
+    for (Body& b : bodies_)
+        b.justSlept = false;
+}
+
+} // namespace jf

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/softbody/ColliderShape.h"
+#include "platform/softbody/Float4.h"
+#include "platform/softbody/Mat3.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace jf {
+
+// Settings of a whole solver. Changes take effect through ParticleSolver::setParameters.
+struct SolverParameters {
+    Vec3 gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
+    int substeps = 3;                 // solver passes per step; more is stiffer and slower
+    float collisionMargin = 0.02f;    // extra speculative contact distance, world units
+    float particleFriction = 0.1f;    // Coulomb coefficient between particles of different bodies
+    float sleepSpeed = 0.03f;         // a body whose root-mean-square particle speed stays below (units/s) ...
+    float sleepTime = 0.5f;           // ... for this long (seconds) falls asleep
+    float maxSpeed = 60.0f;           // hard cap on particle speed, units/s, a guard against blow-ups
+    float damping = 0.0f;             // fraction of velocity removed per second
+};
+
+// What a new body is made of. Rest positions are in the body's own space; `position` and `rotation`
+// place that space in the solver's (world) space.
+struct BodyDescription {
+    std::vector<Vec3> restPositions;
+    Vec3 position;
+    Quat rotation;
+    float particleRadius = 0.05f; // world units
+    float mass = 1.0f;            // whole body; 0 or less pins the body (infinite mass)
+    float clusterSize = 0.0f;     // radius of each shape-matching cluster, world units; 0 = one cluster
+    float stiffness = 0.75f;      // share of the way back to the rest shape per fixed step (0.02 s), 0..1
+    float pressure = 1.0f;        // how hard a squashed body pushes back to its rest volume, 0..1
+    float friction = 0.4f;        // Coulomb coefficient against colliders
+    int phase = 1;
+};
+
+// One particle-against-collider contact of a step.
+struct SolverContact {
+    int particle = -1;  // solver index
+    int collider = -1;  // the collider's index
+    float distance = 0; // gap between particle surface and collider surface (incl. thickness); < 0 overlaps
+    Vec3 normal;        // from the collider towards the particle
+    float impulse = 0;  // normal impulse the collider gave the particle over the step, mass units * units/s
+    Vec3 point;         // world point where the particle meets the collider
+};
+
+// Extended position-based dynamics for soft bodies made of particles, with no engine dependency.
+// Each step: speculative contacts are gathered once with a margin for the step's motion, then every
+// substep predicts positions, pulls each cluster back towards its rigidly rotated rest shape (with a
+// pressure term against loss of volume), resolves particle pairs of different bodies and finally the
+// colliders (Coulomb friction), and derives velocities from the motion. Bodies that stay still fall
+// asleep. Everything runs in a fixed order, so the same input gives the same bits.
+class ParticleSolver {
+public:
+    explicit ParticleSolver(SolverParameters parameters = {});
+
+    const SolverParameters& parameters() const { return parameters_; }
+    // Wakes every body, so that e.g. restored gravity acts at once.
+    void setParameters(const SolverParameters& parameters);
+
+    // Adds a body; its particles take one contiguous run of solver indices. Returns the body id.
+    int addBody(const BodyDescription& description);
+    void removeBody(int body);
+    bool hasBody(int body) const;
+    int firstParticle(int body) const { return bodies_[body].first; }
+    int particleCount(int body) const { return bodies_[body].count; }
+    float bodyMass(int body) const { return bodies_[body].mass; }
+    int bodyPhase(int body) const { return bodies_[body].phase; }
+    void setBodyPhase(int body, int phase);
+    // Changes every particle's velocity by `deltaV` at the start of the next step.
+    void addBodyVelocityChange(int body, Vec3 deltaV);
+    bool bodyAsleep(int body) const { return bodies_[body].asleep; }
+    void wakeBody(int body);
+    // Centre of mass and rotation (best fit to the rest shape), updated every step.
+    Vec3 bodyCenter(int body) const { return bodies_[body].center; }
+    Quat bodyRotation(int body) const { return bodies_[body].rotation; }
+    // Volume now over volume at rest, from the spread of the particles (planar bodies: area).
+    float bodyVolumeRatio(int body) const;
+    // Determinant of the best linear fit from rest to current shape: <= 0 means turned inside out.
+    float bodyDeformationDeterminant(int body) const;
+
+    // Solver slots, including free ones (their body is -1).
+    int capacity() const { return static_cast<int>(positions_.size()); }
+    std::span<Float4> positions() { return positions_; }
+    std::span<const Float4> positions() const { return positions_; }
+    // Per-particle velocity, read and written in place; a write wakes the body at the next step.
+    std::span<Float4> velocities() { return velocities_; }
+    std::span<const Float4> velocities() const { return velocities_; }
+    int particleBody(int index) const { return particleBody_[index]; }
+    int particleIndexInBody(int index) const { return index - bodies_[particleBody_[index]].first; }
+    float particleRadius(int index) const { return radius_[index]; }
+    float particleInverseMass(int index) const { return invMass_[index]; }
+    // Moves a particle and its step history by the same offset: the jump adds no velocity.
+    void teleportParticle(int index, Vec3 position);
+
+    // The colliders of the coming steps (copied).
+    void setColliders(std::span<const SolverCollider> colliders);
+    void step(float dt);
+    // Contacts of the last step, in a fixed order (by collider, then body, then particle).
+    std::span<const SolverContact> contacts() const { return contacts_; }
+
+private:
+    struct Cluster {
+        int firstMember = 0; // into Body::members / Body::restOffsets
+        int memberCount = 0;
+        Mat3 inverseRestCovariance;
+        Quat rotation;
+    };
+    struct Body {
+        bool alive = false;
+        int first = 0;
+        int count = 0;
+        float mass = 1.0f;
+        float radius = 0.05f;
+        float stiffness = 0.75f;
+        float pressure = 1.0f;
+        float friction = 0.4f;
+        int phase = 1;
+        bool asleep = false;
+        float stillTime = 0.0f;
+        bool justSlept = false;
+        std::array<int, 8> supports{}; // collider indices a sleeping body rests on
+        int supportCount = 0;
+        float substepAlpha = 0.0f;
+        Vec3 pendingDeltaV;
+        bool pendingWake = false;
+        float maxSpeed = 0.0f;
+        Vec3 boundsMin, boundsMax;
+        Vec3 sphereCenter; // bounding sphere of the particles (with their radius)
+        float sphereRadius = 0.0f;
+        Vec3 center;
+        Quat rotation;
+        std::vector<Vec3> rest;     // per particle, centred on the rest centre of mass
+        Mat3 inverseRestCovariance; // whole body, for the deformation determinant
+        float restSpread = 1.0f;    // determinant of the rest covariance (regularised)
+        float spreadEpsilon = 0.0f;
+        std::vector<Cluster> clusters;
+        std::vector<int> members; // local particle indices
+        std::vector<Vec3> restOffsets;
+        std::vector<float> clusterShare; // per particle: 1 / number of clusters holding it
+    };
+    struct ColliderCandidate {
+        int particle;
+        int collider; // into prepared_
+        Vec3 startNormal;
+        float startPlane; // dot(startNormal, surface point) at the start of the step
+        bool startedOutside;
+        float impulse;
+    };
+    struct ParticlePair {
+        int a;
+        int b;
+    };
+
+    int allocate(int count);
+    void release(int first, int count);
+    void buildClusters(Body& body, float clusterSize);
+    void gatherBounds(float dt);
+    void gatherColliderCandidates(float dt);
+    void gatherParticlePairs(float dt);
+    void updateSleepBeforeStep();
+    void predict(Body& body, float h);
+    void matchShape(Body& body, float alpha);
+    void solvePairs(float h);
+    void solveColliders(float h);
+    void finishSubstep(Body& body, float h);
+    void reportContacts();
+    void updateBodyFrames(float dt);
+    bool bodyActive(int body) const { return bodies_[body].alive && !bodies_[body].asleep; }
+
+    SolverParameters parameters_;
+    std::vector<Body> bodies_;
+    std::vector<int> freeBodies_;
+    struct Range {
+        int first;
+        int count;
+    };
+    std::vector<Range> freeRanges_;
+
+    std::vector<Float4> positions_;
+    std::vector<Float4> velocities_;
+    std::vector<Vec3> previous_;
+    std::vector<Vec3> delta_;
+    std::vector<float> radius_;
+    std::vector<float> invMass_;
+    std::vector<int> phase_;
+    std::vector<int> particleBody_;
+
+    std::vector<PreparedCollider> prepared_;
+    std::vector<ColliderCandidate> candidates_;
+    std::vector<ParticlePair> pairs_;
+    std::vector<SolverContact> contacts_;
+
+    // Scratch of the particle-pair grid, kept between steps so a step allocates nothing.
+    std::vector<int> gridCellStart_;
+    std::vector<int> gridEntries_;
+    std::vector<std::uint32_t> gridKeys_;
+    std::vector<int> gridSubset_;
+};
+
+} // namespace jf

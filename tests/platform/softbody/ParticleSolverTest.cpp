@@ -1,0 +1,327 @@
+#include "platform/softbody/ParticleSolver.h"
+
+#include "platform/softbody/ParticleLayout.h"
+#include "platform/softbody/TestScenes.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace jf {
+namespace {
+
+using scenes::SolverScene;
+
+int lastParticle(const ParticleSolver& s, int body) {
+    return s.firstParticle(body) + s.particleCount(body);
+}
+
+// A small cube of particles, handy where the reference ball would only slow a test down.
+BodyDescription smallBlock(Vec3 position, int phase = 1) {
+    BodyDescription d;
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                d.restPositions.push_back({(x - 0.5f) * 0.1f, (y - 0.5f) * 0.1f, (z - 0.5f) * 0.1f});
+    d.particleRadius = 0.05f;
+    d.position = position;
+    d.phase = phase;
+    return d;
+}
+
+SolverCollider floorBox(int phase = 0) {
+    SolverCollider c;
+    c.position = {0, -0.5f, 0};
+    c.halfExtents = {5, 0.5f, 5};
+    c.phase = phase;
+    c.index = 7;
+    return c;
+}
+
+float lowestParticle(const ParticleSolver& s, int body) {
+    float y = 1e9f;
+    for (int i = s.firstParticle(body); i < lastParticle(s, body); ++i)
+        y = std::min(y, s.positions()[i].y);
+    return y;
+}
+
+TEST(ParticleLayoutTest, BallWithCountHasExactlyThatManyParticlesInsideTheRadius) {
+    const ParticleLayout layout = ballLayoutWithCount(0.5f, 250);
+    ASSERT_EQ(layout.positions.size(), 250u);
+    for (const Vec3& p : layout.positions) {
+        EXPECT_LE(p.length() + layout.particleRadius, 0.5f + 1e-4f);
+        EXPECT_NE(p, Vec3{});
+    }
+}
+
+TEST(ParticleLayoutTest, DiscLayersAreSymmetricAboutTheOriginPlane) {
+    const ParticleLayout layout = discLayout(0.5f, 0.05f, 2);
+    ASSERT_FALSE(layout.positions.empty());
+    const size_t half = layout.positions.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+        EXPECT_FLOAT_EQ(layout.positions[i].z, -0.05f);
+        EXPECT_FLOAT_EQ(layout.positions[i + half].z, 0.05f);
+    }
+}
+
+TEST(ParticleLayoutTest, RejectsSizesThatCannotMakeABody) {
+    EXPECT_THROW(ballLayout(0.5f, 0.0f), std::invalid_argument);
+    EXPECT_THROW(ballLayout(0.01f, 0.5f), std::invalid_argument);
+    EXPECT_THROW(ballLayoutWithCount(0.5f, 0), std::invalid_argument);
+    EXPECT_THROW(discLayout(0.5f, 0.05f, 0), std::invalid_argument);
+}
+
+TEST(ParticleSolverTest, NoParticleCrossesAThinWallHitAtTwentyUnitsPerSecond) {
+    SolverScene scene = scenes::wallScene();
+    const SolverCollider& wall = scene.colliders[0];
+    const float farFace = wall.position.x + wall.halfExtents.x;
+    const int body = scene.bodies[0];
+    for (int step = 0; step < 100; ++step) {
+        scene.step();
+        for (int i = scene.solver.firstParticle(body); i < lastParticle(scene.solver, body); ++i)
+            ASSERT_LT(scene.solver.positions()[i].x, farFace) << "particle " << i << " at step " << step;
+    }
+    EXPECT_LT(scene.solver.bodyCenter(body).x, 0.0f) << "the ball bounces back";
+}
+
+TEST(ParticleSolverTest, BallRecoversItsVolumeWithinHalfASecondOfAHardHitAndNeverInverts) {
+    SolverScene scene = scenes::wallScene();
+    const int body = scene.bodies[0];
+    int hitStep = -1;
+    for (int step = 0; step < 80; ++step) {
+        scene.step();
+        EXPECT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f) << "inverted at step " << step;
+        if (hitStep < 0 && !scene.solver.contacts().empty())
+            hitStep = step;
+        if (hitStep >= 0 && step >= hitStep + 25) { // 0.5 s at 50 Hz
+            EXPECT_GE(scene.solver.bodyVolumeRatio(body), 0.95f) << "step " << step;
+        }
+    }
+    ASSERT_GE(hitStep, 0);
+}
+
+TEST(ParticleSolverTest, DroppedBallComesToRestOnTheBoxWithItsShapeKept) {
+    SolverScene scene = scenes::dropScene();
+    const int body = scene.bodies[0];
+    const float radius = scene.solver.particleRadius(scene.solver.firstParticle(body));
+    for (int step = 0; step < 2000; ++step) {
+        scene.step();
+        ASSERT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f) << "inverted at step " << step;
+    }
+    EXPECT_LE(scenes::deepestPenetration(scene, body), 0.05f * radius);
+    EXPECT_GE(scene.solver.bodyVolumeRatio(body), 0.98f);
+    EXPECT_TRUE(scene.solver.bodyAsleep(body) || scenes::meanSpeed(scene.solver, body) < 0.002f);
+    EXPECT_NEAR(lowestParticle(scene.solver, body), radius, 0.05f * radius) << "rests on the top face";
+}
+
+TEST(ParticleSolverTest, FunnelSceneRunsBitForBitTheSameTwice) {
+    SolverScene first = scenes::funnelScene();
+    SolverScene second = scenes::funnelScene();
+    const unsigned long long start = scenes::positionHash(first.solver);
+    for (int step = 0; step < 300; ++step) {
+        first.step();
+        second.step();
+    }
+    EXPECT_NE(scenes::positionHash(first.solver), start);
+    EXPECT_EQ(scenes::positionHash(first.solver), scenes::positionHash(second.solver));
+}
+
+TEST(ParticleSolverTest, FunnelBallsAllLandOnTheFloorWithoutSinkingIntoAnything) {
+    SolverScene scene = scenes::funnelScene();
+    for (int step = 0; step < 1500; ++step)
+        scene.step();
+    for (int body : scene.bodies) {
+        const float radius = scene.solver.particleRadius(scene.solver.firstParticle(body));
+        EXPECT_LE(scenes::deepestPenetration(scene, body), 0.05f * radius) << "body " << body;
+        EXPECT_GE(scene.solver.bodyVolumeRatio(body), 0.98f) << "body " << body;
+        EXPECT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f) << "body " << body;
+    }
+}
+
+struct PhaseCase {
+    int particlePhase;
+    int colliderPhase;
+    bool collides;
+};
+
+class ParticlePhaseTest : public ::testing::TestWithParam<PhaseCase> {};
+
+TEST_P(ParticlePhaseTest, ParticlesPassThroughTheirOwnPhaseAndCollideWithAnyOther) {
+    const PhaseCase c = GetParam();
+    ParticleSolver solver;
+    const SolverCollider floor = floorBox(c.colliderPhase);
+    solver.setColliders(std::span(&floor, 1));
+    const int body = solver.addBody(smallBlock({0, 0.3f, 0}, c.particlePhase));
+    for (int step = 0; step < 50; ++step)
+        solver.step(0.02f);
+    if (c.collides) {
+        EXPECT_GT(lowestParticle(solver, body), 0.04f);
+        EXPECT_FALSE(solver.contacts().empty());
+    } else {
+        EXPECT_LT(lowestParticle(solver, body), -1.0f);
+        EXPECT_TRUE(solver.contacts().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ParticlePhaseTest,
+                         ::testing::Values(PhaseCase{1, 1, false}, PhaseCase{2, 2, false}, PhaseCase{1, 2, true},
+                                           PhaseCase{2, 1, true}, PhaseCase{1, 0, true}, PhaseCase{2, 0, true},
+                                           PhaseCase{0, 0, false}));
+
+TEST(ParticleSolverTest, TriggerReportsContactsButDoesNotStopParticles) {
+    ParticleSolver solver;
+    SolverCollider trigger = floorBox();
+    trigger.trigger = true;
+    solver.setColliders(std::span(&trigger, 1));
+    const int body = solver.addBody(smallBlock({0, 0.3f, 0}));
+    bool reported = false;
+    for (int step = 0; step < 50; ++step) {
+        solver.step(0.02f);
+        for (const SolverContact& c : solver.contacts())
+            reported = reported || (c.collider == 7 && c.distance < 0.0f);
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_LT(lowestParticle(solver, body), -1.0f);
+}
+
+TEST(ParticleSolverTest, RestingParticlesReportContactsCloserThanATenthOfAUnitEveryStep) {
+    ParticleSolver solver;
+    const SolverCollider floor = floorBox();
+    solver.setColliders(std::span(&floor, 1));
+    const int body = solver.addBody(smallBlock({0, 0.1f, 0}));
+    for (int step = 0; step < 100; ++step) {
+        solver.step(0.02f);
+        if (step < 30)
+            continue;
+        int touching = 0;
+        for (const SolverContact& c : solver.contacts()) {
+            EXPECT_EQ(c.collider, 7);
+            EXPECT_EQ(solver.particleBody(c.particle), body);
+            EXPECT_GT(c.normal.y, 0.99f);
+            if (c.distance < 0.2f)
+                ++touching;
+        }
+        EXPECT_EQ(touching, 4) << "the four bottom particles, step " << step;
+    }
+}
+
+TEST(ParticleSolverTest, RestingContactImpulsesCarryTheBodysWeight) {
+    ParticleSolver solver;
+    const SolverCollider floor = floorBox();
+    solver.setColliders(std::span(&floor, 1));
+    BodyDescription block = smallBlock({0, 0.05f, 0});
+    block.mass = 2.0f;
+    solver.setParameters(SolverParameters{.sleepTime = 100.0f});
+    solver.addBody(block);
+    for (int step = 0; step < 100; ++step)
+        solver.step(0.02f);
+    float impulse = 0.0f;
+    for (const SolverContact& c : solver.contacts())
+        impulse += c.impulse;
+    EXPECT_NEAR(impulse, 2.0f * 9.81f * 0.02f, 0.05f * 2.0f * 9.81f * 0.02f);
+}
+
+TEST(ParticleSolverTest, TeleportedParticleKeepsItsVelocity) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    const int body = solver.addBody(smallBlock({0, 0, 0}));
+    solver.addBodyVelocityChange(body, {1, 0, 0});
+    solver.step(0.02f);
+    for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i)
+        solver.teleportParticle(i, solver.positions()[i].xyz() + Vec3{0, 10, 0});
+    solver.step(0.02f);
+    for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i) {
+        // Rounding at y = 10 leaves ~1e-4; the jump itself would read as 500 units/s.
+        EXPECT_NEAR(solver.velocities()[i].x, 1.0f, 1e-3f);
+        EXPECT_NEAR(solver.velocities()[i].y, 0.0f, 1e-3f);
+        EXPECT_GT(solver.positions()[i].y, 9.0f);
+    }
+}
+
+TEST(ParticleSolverTest, VelocityChangeIsTheSameForLightAndHeavyBodies) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    BodyDescription light = smallBlock({0, 0, 0});
+    light.mass = 0.5f;
+    BodyDescription heavy = smallBlock({5, 0, 0});
+    heavy.mass = 50.0f;
+    const int a = solver.addBody(light), b = solver.addBody(heavy);
+    solver.addBodyVelocityChange(a, {0, 2, 0});
+    solver.addBodyVelocityChange(b, {0, 2, 0});
+    solver.step(0.02f);
+    EXPECT_NEAR(solver.velocities()[solver.firstParticle(a)].y, 2.0f, 1e-4f);
+    EXPECT_NEAR(solver.velocities()[solver.firstParticle(b)].y, 2.0f, 1e-4f);
+}
+
+TEST(ParticleSolverTest, PinnedBodyIgnoresVelocityChanges) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    BodyDescription pinned = smallBlock({0, 0, 0});
+    pinned.mass = 0.0f;
+    const int body = solver.addBody(pinned);
+    solver.addBodyVelocityChange(body, {0, 2, 0});
+    solver.step(0.02f);
+    EXPECT_EQ(solver.velocities()[solver.firstParticle(body)].y, 0.0f);
+}
+
+TEST(ParticleSolverTest, BodiesOfDifferentActorsCollideButABodyDoesNotCollideWithItself) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    const int a = solver.addBody(smallBlock({0, 0, 0}));
+    const int b = solver.addBody(smallBlock({0.3f, 0, 0}));
+    solver.addBodyVelocityChange(a, {2, 0, 0});
+    for (int step = 0; step < 30; ++step)
+        solver.step(0.02f);
+    // a stops against b and pushes it; their particles never overlap.
+    for (int i = solver.firstParticle(a); i < lastParticle(solver, a); ++i)
+        for (int j = solver.firstParticle(b); j < lastParticle(solver, b); ++j)
+            EXPECT_GE((solver.positions()[i].xyz() - solver.positions()[j].xyz()).length(), 0.1f * 0.95f);
+    EXPECT_GT(solver.bodyCenter(b).x, 0.35f);
+    // Its own particles sit 0.1 apart with radius 0.05: touching, held by the shape alone.
+    EXPECT_NEAR(solver.bodyVolumeRatio(a), 1.0f, 0.05f);
+}
+
+TEST(ParticleSolverTest, SleepingBodyWakesWhenItsSupportDisappears) {
+    ParticleSolver solver;
+    SolverCollider floor = floorBox();
+    solver.setColliders(std::span(&floor, 1));
+    const int body = solver.addBody(smallBlock({0, 0.05f, 0}));
+    for (int step = 0; step < 200 && !solver.bodyAsleep(body); ++step)
+        solver.step(0.02f);
+    ASSERT_TRUE(solver.bodyAsleep(body));
+    const float restY = lowestParticle(solver, body);
+    solver.step(0.02f);
+    EXPECT_EQ(lowestParticle(solver, body), restY);
+    solver.setColliders({});
+    for (int step = 0; step < 10; ++step)
+        solver.step(0.02f);
+    EXPECT_FALSE(solver.bodyAsleep(body));
+    EXPECT_LT(lowestParticle(solver, body), restY - 0.1f);
+}
+
+TEST(ParticleSolverTest, SleepingBodyWakesWhenGameCodeWritesAVelocity) {
+    ParticleSolver solver;
+    SolverCollider floor = floorBox();
+    solver.setColliders(std::span(&floor, 1));
+    const int body = solver.addBody(smallBlock({0, 0.05f, 0}));
+    for (int step = 0; step < 200 && !solver.bodyAsleep(body); ++step)
+        solver.step(0.02f);
+    ASSERT_TRUE(solver.bodyAsleep(body));
+    for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i)
+        solver.velocities()[i] = Float4(1, 0, 0, 0);
+    const float x = solver.bodyCenter(body).x;
+    solver.step(0.02f);
+    EXPECT_GT(solver.bodyCenter(body).x, x);
+}
+
+TEST(ParticleSolverTest, RemovedBodyFreesItsSlotsForTheNextBody) {
+    ParticleSolver solver;
+    const int a = solver.addBody(smallBlock({0, 0, 0}));
+    const int b = solver.addBody(smallBlock({1, 0, 0}));
+    solver.removeBody(a);
+    EXPECT_FALSE(solver.hasBody(a));
+    EXPECT_EQ(solver.particleBody(0), -1);
+    const int c = solver.addBody(smallBlock({2, 0, 0}));
+    EXPECT_EQ(solver.firstParticle(c), 0);
+    EXPECT_EQ(solver.capacity(), 16);
+    EXPECT_EQ(solver.particleBody(8), b);
+    EXPECT_EQ(solver.particleIndexInBody(9), 1);
+}
+
+} // namespace
+} // namespace jf
