@@ -1,0 +1,28 @@
+#include "game_flow/AppEventsHelper.h"
+
+#include "platform/core/Engine.h"
+#include "platform/services/SocialNetwork.h"
+
+namespace jf {
+
+void AppEventsHelper::send(const char* event, int index) {
+    SocialNetwork& social = Engine::current().service<SocialNetwork>();
+    if (!social.isInitialized())
+        return;
+    SocialNetwork::Parameters parameters = {{"Index", index}};
+    social.logAppEvent(event, std::nullopt, parameters);
+}
+
+void AppEventsHelper::OnLevelStarted(int index) {
+    send("LevelStarted", index);
+}
+
+void AppEventsHelper::OnLevelComplete(int index) {
+    send("LevelComplete", index);
+}
+
+void AppEventsHelper::OnLevelFailed(int index) {
+    send("LevelFailed", index);
+}
+
+} // namespace jf

@@ -1,0 +1,34 @@
+#include "game_flow/ProgressionAnalyticsHelper.h"
+
+#include "platform/core/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/ServiceSettings.h"
+
+#include <string>
+
+namespace jf {
+
+namespace {
+
+void sendProgression(ProgressionStatus status, int index) {
+    Engine& engine = Engine::current();
+    if (engine.service<ServiceSettings>().runningInEditor)
+        return;
+    engine.service<Analytics>().addProgressionEvent(status, std::to_string(index));
+}
+
+} // namespace
+
+void ProgressionAnalyticsHelper::OnLevelStarted(int index) {
+    sendProgression(ProgressionStatus::Start, index);
+}
+
+void ProgressionAnalyticsHelper::OnLevelComplete(int index) {
+    sendProgression(ProgressionStatus::Complete, index);
+}
+
+void ProgressionAnalyticsHelper::OnLevelFailed(int index) {
+    sendProgression(ProgressionStatus::Fail, index);
+}
+
+} // namespace jf

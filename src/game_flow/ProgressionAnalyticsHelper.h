@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace jf {
+
+// Turns the game manager's level reports into the analytics layer's progression events (start,
+// complete, fail) with the level number as text. Nothing is sent while running inside the editor.
+class ProgressionAnalyticsHelper : public Component {
+public:
+    void OnLevelStarted(int index);
+    void OnLevelComplete(int index);
+    void OnLevelFailed(int index);
+};
+
+} // namespace jf
