@@ -155,6 +155,8 @@ void ParticleSystem::simulate(float dt) {
     if (cycleTime_ < 0.0f)
         return;
     float from = std::max(0.0f, before);
+    // Bursts may be edited after play (a template sets them after awake has started the system).
+    burstDone_.resize(bursts.size(), false);
     for (size_t i = 0; i < bursts.size(); ++i)
         if (!burstDone_[i] && bursts[i].time >= from - 1e-6f && bursts[i].time <= cycleTime_ &&
             bursts[i].time <= duration) {
