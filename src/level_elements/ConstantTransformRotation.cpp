@@ -1,0 +1,14 @@
+#include "level_elements/ConstantTransformRotation.h"
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace jf {
+
+void ConstantTransformRotation::fixedUpdate() {
+    if (rotationNormal == Vec3::zero())
+        return; // nothing to turn; leave the transform (and any body on it) untouched
+    transform().rotate(rotationNormal * (DEGREES_PER_SECOND * Time::deltaTime()));
+}
+
+} // namespace jf

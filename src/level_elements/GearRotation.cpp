@@ -1,0 +1,22 @@
+#include "level_elements/GearRotation.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+#include <stdexcept>
+
+namespace jf {
+
+void GearRotation::start() {
+    rigidBody = getComponent<RigidBody>();
+}
+
+void GearRotation::fixedUpdate() {
+    RigidBody* rb = rigidBody.get();
+    if (!rb)
+        throw std::runtime_error("GearRotation: no RigidBody on '" + gameObject().name() + "'");
+    Quat q = Quat::euler(angleVelocity * Time::deltaTime());
+    rb->moveRotation(rb->rotation() * q);
+}
+
+} // namespace jf
