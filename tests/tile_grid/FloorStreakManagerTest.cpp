@@ -1,7 +1,14 @@
 #include "tile_grid/FloorStreakManager.h"
 
+#include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderComponents.h"
+#include "support/TestSupport.h"
 #include "tile_grid/StreakCanvas.h"
 #include "tile_grid/TileMap.h"
 
@@ -202,6 +209,53 @@ TEST_F(FloorStreaks, WithoutATemplateTheEngineCanvasRefusesToCreateAPlane) {
     FloorStreakManager& plain = engine.createObject("Plain").addComponent<FloorStreakManager>();
     EXPECT_THROW(plain.move(&tile(0, 0), {}, IntVec2::right, Color::red()), std::logic_error);
     EXPECT_TRUE(plain.streaks().empty());
+}
+
+TEST(FloorStreaksOnTheRenderer, APlaneIsACopyOfTheTemplateWithItsOwnEmissionAndARectangleMesh) {
+    registerRenderComponents();
+    test::TempDir assets;
+    test::writeFile(assets / "Prefabs/Streak.json", R"({"name": "Streak", "components": [
+        {"type": "MeshFilter"}, {"type": "MeshRenderer", "material": {"color": "#FFFFFF"}}]})");
+    Engine engine(EngineConfig{assets.path(), assets.path()});
+    FloorStreakManager& manager = engine.createObject("Streaks").addComponent<FloorStreakManager>();
+    manager.streakPrefabMesh.tmpl = Resources::load("Prefabs/Streak");
+    ASSERT_TRUE(manager.streakPrefabMesh);
+
+    TileMap map(4, 4);
+    auto t = std::make_shared<Tile>();
+    t->coord = IntVec2::create(2, 0);
+    map.setTile(t);
+    manager.move(t.get(), {}, IntVec2::right, Color::red());
+
+    ASSERT_EQ(manager.streaks().size(), 1u);
+    GameObject* plane = manager.streaks()[0]->plane.get();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->transform().position(), Vec3(2, 0.1f, 0));
+    Color emission = plane->getComponent<MeshRenderer>()->material()->getColor("_EmissionColor");
+    EXPECT_NEAR(emission.g, 218 / 255.0f, 1e-6f);
+    const auto& mesh = plane->getComponent<MeshFilter>()->sharedMesh;
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->name(), "ScriptedMesh");
+    ASSERT_EQ(mesh->vertexCount(), 4);
+    EXPECT_NEAR(mesh->vertices()[0].x, -0.4f, 1e-6f);
+    EXPECT_NEAR(mesh->vertices()[2].x, 0.4f, 1e-6f);
+    EXPECT_NEAR(mesh->vertices()[2].z, 0.4f, 1e-6f);
+}
+
+TEST(FloorStreaksOnTheRenderer, ATemplateWithoutMeshPartsIsRefusedAndLeavesNothingBehind) {
+    registerRenderComponents();
+    test::TempDir assets;
+    test::writeFile(assets / "Prefabs/Bare.json", R"({"name": "Bare"})");
+    Engine engine(EngineConfig{assets.path(), assets.path()});
+    FloorStreakManager& manager = engine.createObject("Streaks").addComponent<FloorStreakManager>();
+    manager.streakPrefabMesh.tmpl = Resources::load("Prefabs/Bare");
+    TileMap map(1, 1);
+    auto t = std::make_shared<Tile>();
+    map.setTile(t);
+    EXPECT_THROW(manager.move(t.get(), {}, IntVec2::right, Color::red()), std::logic_error);
+    EXPECT_TRUE(manager.streaks().empty());
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(engine.activeScene().rootCount(), 1);
 }
 
 } // namespace
