@@ -1,0 +1,55 @@
+#pragma once
+
+#include "actors/Emoji.h"
+#include "platform/content/Template.h"
+#include "platform/input/Input.h"
+#include "platform/math/Vec2.h"
+
+namespace jf {
+
+class OverheadArrow;
+
+// The emoji the player steers. A drag anywhere on the screen pushes the body the way the finger
+// moved, in proportion to how far it moved since the last physics step (screen pixels map to world
+// x and y directly); when the finger turns back while the body keeps drifting the old way, the body
+// is braked. Also shows the arrow before play, a flag at each new checkpoint, confetti at the finish,
+// and applies the impulses that level elements queue for it.
+class EmojiPlayer : public Emoji {
+public:
+    Prefab confettiPrefab;
+    Prefab checkpointFlagPrefab;
+    Prefab overheadArrowPrefab;
+    // Velocity change (units/s) per pixel of drag.
+    float accelerationControlRatio = 0.02f;
+    // Cap on the drag length used in one step, pixels.
+    float maxMovementForce = 60.0f;
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void finish() override;
+
+    bool isTouchDown() const { return touchDown; }
+    Vec2 getAccumulatedTouchVector() const { return accumulatedTouchVector; }
+    OverheadArrow* getOverheadArrow() const;
+
+protected:
+    void setCheckpoint(Collidable& checkpoint) override;
+    void completeRespawning() override;
+
+private:
+    void handleTouchInput();
+    void HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
+    void resetTouchState(Vec2 touchPosition);
+    static float getDirection(float value);
+    Transform* levelRoot() const;
+
+    Vec2 endTouch;
+    Vec2 lastMoveDelta;
+    Vec3 playerPositionAtTouchPivot;
+    bool touchDown = false;
+    Vec2 accumulatedTouchVector;
+    Ref<OverheadArrow> overheadArrow;
+};
+
+} // namespace jf

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vec3.h"
+
+#include <span>
+
+namespace jf {
+
+class SoftBodySolver;
+struct SolverContact;
+
+// Companion of a level's soft-body solver. Holds the solver's gravity at zero until the player
+// starts, and turns the solver's per-step contacts into one onParticleCollision per touched
+// collider and emoji.
+class EmojiSolver : public Component {
+public:
+    // Contacts at this gap (world units) or wider are not touches.
+    static constexpr float CONTACT_DISTANCE = 0.2f;
+
+    void start() override;
+    void onDestroy() override;
+    // Gives the solver back the gravity the level template set.
+    void handlePlayerStarted();
+
+    // The routing of one solver step's contacts (public so that tests can feed exact contacts).
+    void onParticleCollision(SoftBodySolver& source, std::span<const SolverContact> contacts);
+
+private:
+    Ref<SoftBodySolver> solver;
+    Vec3 gravity;
+    int listenerId = 0;
+};
+
+} // namespace jf
