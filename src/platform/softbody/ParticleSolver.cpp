@@ -541,6 +541,12 @@ void ParticleSolver::solveColliders(float h) {
             continue;
         const float pen = -gap;
         p += n * pen;
+        // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
+        // fired out: the outward speed the correction gives is capped.
+        const float outward = Vec3::dot(p - previous_[i], n);
+        const float cap = parameters_.maxDepenetrationSpeed * h;
+        if (outward > cap)
+            previous_[i] += n * (outward - cap);
         const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
         const Vec3 rel = (p - previous_[i]) - col.velocityAt(p) * h;
         const Vec3 tangent = rel - n * Vec3::dot(rel, n);

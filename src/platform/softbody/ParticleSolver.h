@@ -15,14 +15,15 @@ namespace jf {
 
 // Settings of a whole solver. Changes take effect through ParticleSolver::setParameters.
 struct SolverParameters {
-    Vec3 gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
-    int substeps = 3;                 // solver passes per step; more is stiffer and slower
-    float collisionMargin = 0.02f;    // extra speculative contact distance, world units
-    float particleFriction = 0.1f;    // Coulomb coefficient between particles of different bodies
-    float sleepSpeed = 0.03f;         // a body whose root-mean-square particle speed stays below (units/s) ...
-    float sleepTime = 0.5f;           // ... for this long (seconds) falls asleep
-    float maxSpeed = 60.0f;           // hard cap on particle speed, units/s, a guard against blow-ups
-    float damping = 0.0f;             // fraction of velocity removed per second
+    Vec3 gravity{0.0f, -9.81f, 0.0f};   // world units per second squared
+    int substeps = 3;                   // solver passes per step; more is stiffer and slower
+    float collisionMargin = 0.02f;      // extra speculative contact distance, world units
+    float particleFriction = 0.1f;      // Coulomb coefficient between particles of different bodies
+    float sleepSpeed = 0.03f;           // a body whose root-mean-square particle speed stays below (units/s) ...
+    float sleepTime = 0.5f;             // ... for this long (seconds) falls asleep
+    float maxSpeed = 60.0f;             // hard cap on particle speed, units/s, a guard against blow-ups
+    float damping = 0.0f;               // fraction of velocity removed per second
+    float maxDepenetrationSpeed = 1.0f; // units/s a collider may push an overlapping particle out with
 };
 
 // What a new body is made of. Rest positions are in the body's own space; `position` and `rotation`

@@ -1,0 +1,160 @@
+#include "platform/softbody/SoftBodyActor.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/softbody/SoftBodySolver.h"
+
+#include <cmath>
+
+namespace jf {
+
+void SoftBodyActor::setBlueprint(std::shared_ptr<const SoftBodyBlueprint> data) {
+    unload();
+    data_ = std::move(data);
+    loadedPath_ = blueprint;
+    if (isActiveAndEnabled())
+        tryLoad(true);
+}
+
+SoftBodySolver* SoftBodyActor::solver() const {
+    return solver_.get();
+}
+
+int SoftBodyActor::particleCount() const {
+    return data_ ? data_->particleCount() : 0;
+}
+
+Vec3 SoftBodyActor::particlePosition(int solverIndex) const {
+    const SoftBodySolver* s = solver_.get();
+    if (!isLoaded() || !s || solverIndex < 0 || solverIndex >= s->core().capacity())
+        return {};
+    return s->positions()[static_cast<size_t>(solverIndex)].xyz();
+}
+
+void SoftBodyActor::teleportParticle(int indexInActor, Vec3 position) {
+    SoftBodySolver* s = solver_.get();
+    if (!isLoaded() || !s || indexInActor < 0 || indexInActor >= static_cast<int>(solverIndices_.size()))
+        return;
+    s->core().teleportParticle(solverIndices_[indexInActor], position);
+}
+
+void SoftBodyActor::addForce(Vec3 v, ForceMode mode) {
+    SoftBodySolver* s = solver_.get();
+    const float m = mass();
+    if (!isLoaded() || !s || !(m > 0.0f) || !std::isfinite(m))
+        return;
+    const float dt = Time::fixedDeltaTime();
+    Vec3 deltaV;
+    switch (mode) {
+    case ForceMode::VelocityChange:
+        deltaV = v;
+        break;
+    case ForceMode::Impulse:
+        deltaV = v / m;
+        break;
+    case ForceMode::Acceleration:
+        deltaV = v * dt;
+        break;
+    case ForceMode::Force:
+        deltaV = v * (dt / m);
+        break;
+    }
+    s->core().addBodyVelocityChange(body_, deltaV);
+}
+
+void SoftBodyActor::setPhase(int newPhase) {
+    phase = newPhase;
+    if (SoftBodySolver* s = solver_.get(); s && isLoaded())
+        s->core().setBodyPhase(body_, newPhase);
+}
+
+float SoftBodyActor::mass() const {
+    return data_ ? data_->mass : 0.0f;
+}
+
+Vec3 SoftBodyActor::bodyCenter() const {
+    const SoftBodySolver* s = solver_.get();
+    return isLoaded() && s ? s->core().bodyCenter(body_) : transform().position();
+}
+
+Quat SoftBodyActor::bodyRotation() const {
+    const SoftBodySolver* s = solver_.get();
+    return isLoaded() && s ? s->core().bodyRotation(body_) : transform().rotation();
+}
+
+void SoftBodyActor::onEnable() {
+    tryLoad(false);
+}
+
+void SoftBodyActor::start() {
+    tryLoad(true);
+}
+
+void SoftBodyActor::onDisable() {
+    unload();
+}
+
+void SoftBodyActor::followBody() {
+    if (const SoftBodySolver* s = solver_.get(); s && isLoaded())
+        transform().setPosition(s->core().bodyCenter(body_));
+}
+
+void SoftBodyActor::tryLoad(bool reportMissing) {
+    if (isLoaded() || !isActiveAndEnabled())
+        return;
+    SoftBodySolver* s = getComponentInParent<SoftBodySolver>();
+    if (!s) {
+        if (reportMissing)
+            Log::error("SoftBodyActor on " + gameObject().name() + " has no SoftBodySolver on its object or above");
+        return;
+    }
+    if (!data_ || loadedPath_ != blueprint) {
+        if (blueprint.empty()) {
+            if (reportMissing && !data_)
+                Log::error("SoftBodyActor on " + gameObject().name() + " has no blueprint");
+            if (!data_)
+                return;
+        } else {
+            try {
+                data_ = SoftBodyBlueprint::load(blueprint);
+                loadedPath_ = blueprint;
+            } catch (const BlueprintError& e) {
+                Log::error("SoftBodyActor on " + gameObject().name() + ": " + e.what());
+                data_.reset();
+                loadedPath_ = blueprint;
+                return;
+            }
+        }
+    }
+    if (!data_ || data_->particleCount() == 0)
+        return;
+    BodyDescription d;
+    const Vec3 scale = transform().lossyScale();
+    d.restPositions.reserve(data_->restPositions.size());
+    for (const Vec3& p : data_->restPositions)
+        d.restPositions.push_back(Vec3::scale(p, scale));
+    d.position = transform().position();
+    d.rotation = transform().rotation();
+    d.particleRadius = data_->particleRadius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    d.mass = data_->mass;
+    d.clusterSize = data_->clusterSize;
+    d.stiffness = data_->stiffness;
+    d.pressure = data_->pressure;
+    d.friction = data_->friction;
+    d.phase = phase;
+    solver_ = Ref<SoftBodySolver>(s);
+    body_ = s->loadBody(*this, d);
+    solverIndices_.resize(static_cast<size_t>(data_->particleCount()));
+    for (int k = 0; k < data_->particleCount(); ++k)
+        solverIndices_[k] = s->core().firstParticle(body_) + k;
+}
+
+void SoftBodyActor::unload() {
+    if (SoftBodySolver* s = solver_.get(); s && isLoaded())
+        s->unloadBody(body_);
+    body_ = -1;
+    solverIndices_.clear();
+}
+
+} // namespace jf

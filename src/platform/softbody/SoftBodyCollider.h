@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/math/Quat.h"
+#include "platform/softbody/ColliderShape.h"
+
+namespace jf {
+
+// Makes the box, sphere or capsule collider of its object solid for soft-body particles. The shape and
+// its transform are read every fixed step. Particles whose phase equals `phase` pass through; a
+// trigger shape (Collider::isTrigger) reports contacts and never pushes.
+class SoftBodyCollider : public Component {
+public:
+    float thickness = 0.0f; // contact distance added around the shape, world units
+    int phase = 0;
+    float friction = 0.4f; // Coulomb coefficient, combined with the body's
+
+    // The index that contacts report; -1 while disabled.
+    int colliderIndex() const { return index_; }
+
+    // The shape as the solver sees it this step; false when the object carries no collider shape.
+    bool describe(float dt, SolverCollider& out);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    int index_ = -1;
+    bool hasPrevious_ = false;
+    Vec3 previousPosition_;
+    Quat previousRotation_;
+};
+
+} // namespace jf
