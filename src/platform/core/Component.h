@@ -76,3 +76,6 @@ private:
 };
 
 } // namespace jf
+
+// The templates above are defined with GameObject; every user of Component gets them.
+#include "platform/core/GameObject.h"

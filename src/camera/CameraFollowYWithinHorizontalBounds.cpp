@@ -1,0 +1,48 @@
+#include "camera/CameraFollowYWithinHorizontalBounds.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace jf {
+namespace {
+constexpr float DEG_TO_RAD = 0.017453292f;
+}
+
+Vec2 CameraFollowYWithinHorizontalBounds::calculateLimits(const Camera& aCam, float width, float height) {
+    float t = std::tan(aCam.fieldOfView * DEG_TO_RAD * 0.5f);
+    return {width / (t * aCam.aspect()), height / t};
+}
+
+void CameraFollowYWithinHorizontalBounds::awake() {
+    cameraComponent = getComponent<Camera>();
+    if (!cameraComponent)
+        throw std::runtime_error("CameraFollowYWithinHorizontalBounds needs a Camera on its object");
+    Vec2 limits = calculateLimits(*cameraComponent, boundsWidthAndHeight.x, boundsWidthAndHeight.y);
+    float m = std::min(limits.x, limits.y);
+    float t = std::tan(cameraComponent->fieldOfView * DEG_TO_RAD * 0.5f);
+    offsetY = t * (-m) * 0.25f;
+    float pitch = transform().eulerAngles().x;
+    offsetY = offsetY - std::tan(pitch * DEG_TO_RAD) * (-m);
+    transform().setPosition({0.0f, 0.0f, -m});
+    targetPosition = {0.0f, 0.0f, -m};
+}
+
+void CameraFollowYWithinHorizontalBounds::setTarget(Transform* newTarget) {
+    target = newTarget ? Ref<GameObject>(&newTarget->gameObject()) : Ref<GameObject>();
+    if (GameObject* g = target.get())
+        transform().setPosition(targetPosition + Vec3{0.0f, g->transform().position().y + offsetY, 0.0f});
+}
+
+void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
+    if (GameObject* g = target.get())
+        targetPosition.y = g->transform().position().y + offsetY;
+    Vec3 p = transform().position();
+    transform().setPosition(p + (targetPosition - p) * mathf::clamp01(SmoothTime));
+}
+
+} // namespace jf

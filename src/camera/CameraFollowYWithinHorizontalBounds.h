@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
+
+namespace jf {
+
+class Camera;
+class GameObject;
+class Transform;
+
+// The rig of play: stands the camera at the distance where the configured half-width (or
+// half-height) of the level fills the view, then follows only the height of its target.
+class CameraFollowYWithinHorizontalBounds : public Component {
+public:
+    // Height of the camera above the target; computed at creation (an editor value is overwritten).
+    float offsetY = 0.0f;
+    // Fraction of the remaining distance covered per fixed step, clamped to 0..1.
+    float SmoothTime = 0.1f;
+    // Half-width (x) and half-height (y), in world units, of the area at z = 0 to frame.
+    Vec2 boundsWidthAndHeight{5.0f, 8.0f};
+
+    void setTarget(Transform* target);
+    // Camera distances at which the visible half-width equals `width` (x) and the half-height `height` (y).
+    static Vec2 calculateLimits(const Camera& aCam, float width, float height);
+
+    Vec3 goal() const { return targetPosition; }
+
+    void awake() override;
+    void fixedUpdate() override;
+
+private:
+    Camera* cameraComponent = nullptr;
+    Ref<GameObject> target;
+    Vec3 targetPosition;
+};
+
+} // namespace jf

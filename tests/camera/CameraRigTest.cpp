@@ -1,0 +1,160 @@
+#include "camera/CameraFollow.h"
+#include "camera/CameraFollowYWithinHorizontalBounds.h"
+#include "camera/CameraZoomOutToShowBounds.h"
+#include "camera/ControllingCameraAspectScript.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace jf;
+
+namespace {
+
+constexpr float DEG = 0.017453292f;
+
+class CameraRigTest : public ::testing::Test {
+protected:
+    void SetUp() override { RenderSystem::current().setScreenSize(540, 960); }
+
+    // A camera with the follow rig, made the way a scene file makes it: fields first, then awake.
+    CameraFollowYWithinHorizontalBounds& makeFollowRig(float pitch, Vec2 bounds, float smooth) {
+        auto owned = std::make_unique<GameObject>("Main Camera");
+        owned->transform().setLocalEulerAngles({pitch, 0, 0});
+        auto& cam = owned->addComponent<Camera>();
+        cam.fieldOfView = 60.0f;
+        cam.isMain = true;
+        auto rig = std::make_unique<CameraFollowYWithinHorizontalBounds>();
+        rig->boundsWidthAndHeight = bounds;
+        rig->SmoothTime = smooth;
+        auto& ref = static_cast<CameraFollowYWithinHorizontalBounds&>(owned->addComponent(std::move(rig)));
+        engine.attach(std::move(owned));
+        return ref;
+    }
+
+    Engine engine;
+};
+
+TEST_F(CameraRigTest, FollowRigStandsWhereTheHalfWidthFillsTheView) {
+    auto& rig = makeFollowRig(0.0f, {5, 20}, 0.5f);
+    float t = std::tan(60.0f * DEG * 0.5f);
+    float aspect = 540.0f / 960.0f;
+    float m = std::min(5.0f / (t * aspect), 20.0f / t); // the width limit is the smaller here
+    EXPECT_NEAR(rig.transform().position().z, -m, 1e-3);
+    EXPECT_NEAR(rig.offsetY, -0.25f * t * m, 1e-4);
+    Vec2 limits = CameraFollowYWithinHorizontalBounds::calculateLimits(*rig.getComponent<Camera>(), 5, 20);
+    EXPECT_NEAR(limits.x, 5.0f / (t * aspect), 1e-3);
+    EXPECT_NEAR(limits.y, 20.0f / t, 1e-3);
+}
+
+TEST_F(CameraRigTest, APitchRaisesTheCameraSoTheViewStillCentresOnTheTarget) {
+    auto& rig = makeFollowRig(10.0f, {5, 20}, 0.5f);
+    float t = std::tan(30.0f * DEG);
+    float m = 5.0f / (t * 540.0f / 960.0f);
+    EXPECT_NEAR(rig.offsetY, m * (std::tan(10.0f * DEG) - 0.25f * t), 1e-3);
+}
+
+struct SmoothCase {
+    float smooth;
+    float expectedFraction; // of the way to the goal after one fixed step
+};
+
+class FollowSmoothingTest : public CameraRigTest, public ::testing::WithParamInterface<SmoothCase> {};
+
+TEST_P(FollowSmoothingTest, SmoothTimeIsTheFractionCoveredPerStep) {
+    auto& rig = makeFollowRig(0.0f, {5, 20}, GetParam().smooth);
+    GameObject& player = engine.createObject("Player");
+    player.transform().setPosition({3, 0, 0});
+    rig.setTarget(&player.transform());
+    float startY = rig.transform().position().y;
+    EXPECT_NEAR(startY, rig.offsetY, 1e-4); // setTarget jumps to the goal
+    player.transform().setPosition({3, -10, 0});
+    engine.frame(0.02f); // exactly one fixed step
+    float goalY = -10.0f + rig.offsetY;
+    EXPECT_NEAR(rig.transform().position().y, startY + (goalY - startY) * GetParam().expectedFraction, 1e-3);
+    EXPECT_FLOAT_EQ(rig.transform().position().x, 0.0f); // the target's x is ignored
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FollowSmoothingTest,
+                         ::testing::Values(SmoothCase{0.0f, 0.0f}, SmoothCase{0.25f, 0.25f}, SmoothCase{1.0f, 1.0f},
+                                           SmoothCase{3.0f, 1.0f}, SmoothCase{-1.0f, 0.0f}));
+
+struct AspectCase {
+    float width, height;
+    Rect expected;
+};
+
+class AspectTest : public ::testing::TestWithParam<AspectCase> {};
+
+TEST_P(AspectTest, ViewportKeepsNineBySixteen) {
+    Rect r = ControllingCameraAspectScript::viewportFor(GetParam().width, GetParam().height);
+    EXPECT_NEAR(r.x, GetParam().expected.x, 1e-3);
+    EXPECT_NEAR(r.y, GetParam().expected.y, 1e-3);
+    EXPECT_NEAR(r.width, GetParam().expected.width, 1e-3);
+    EXPECT_NEAR(r.height, GetParam().expected.height, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AspectTest,
+                         ::testing::Values(AspectCase{900, 1600, {0, 0, 1, 1}},
+                                           // 9:19.5 phone: bars of about 9 % above and below
+                                           AspectCase{900, 1950, {0, (1 - 0.8205128f) * 0.5f, 1, 0.8205128f}},
+                                           // 3:4 tablet: bars of 12.5 % on each side
+                                           AspectCase{1200, 1600, {0.125f, 0, 0.75f, 1}}));
+
+TEST_F(CameraRigTest, AspectScriptSetsTheViewportWhenTheCameraStarts) {
+    RenderSystem::current().setScreenSize(1200, 1600);
+    GameObject& g = engine.createObject("Cam");
+    auto& cam = g.addComponent<Camera>();
+    g.addComponent<ControllingCameraAspectScript>();
+    engine.frame(0.0f);
+    EXPECT_NEAR(cam.rect().x, 0.125f, 1e-4);
+    EXPECT_NEAR(cam.rect().width, 0.75f, 1e-4);
+}
+
+TEST_F(CameraRigTest, OverviewRigBacksAwayUntilTheBoundsFit) {
+    GameObject& level = engine.createObject("Level");
+    GameObject& low = engine.createObject("Low", &level.transform());
+    low.transform().setPosition({0, -60, 0});
+    low.addComponent<MeshRenderer>().mesh = Mesh::builtin("quad"); // the bounds come from renderers
+    GameObject& cam = engine.createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -5});
+    auto& camera = cam.addComponent<Camera>();
+    camera.isMain = true;
+    auto& rig = cam.addComponent<CameraZoomOutToShowBounds>();
+    rig.targetObject = Ref<GameObject>(&level);
+    float z0 = cam.transform().position().z;
+    for (int i = 0; i < 10; ++i)
+        engine.frame(1.0f / 60);
+    float z1 = cam.transform().position().z;
+    EXPECT_LT(z1, z0); // the bounds (0 to -60) do not fit at first: it backs away
+    for (int i = 0; i < 600; ++i)
+        engine.frame(1.0f / 60);
+    Vec3 lowOnScreen = camera.worldToScreenPoint({0, -60, 0});
+    EXPECT_GE(lowOnScreen.y, 0.0f); // once everything fits it stops backing away
+    float z2 = cam.transform().position().z;
+    engine.frame(1.0f / 60);
+    EXPECT_NEAR(cam.transform().position().z, z2, 1e-3);
+}
+
+TEST_F(CameraRigTest, CameraFollowEasesTowardsTargetPlusOffset) {
+    GameObject& cam = engine.createObject("Cam");
+    cam.transform().setPosition({1, 1, 1});
+    auto& follow = cam.addComponent<CameraFollow>();
+    follow.offset = {0, 2, -10};
+    follow.SmoothTime = 0.5f;
+    GameObject& target = engine.createObject("T");
+    target.transform().setPosition({4, 0, 0});
+    follow.setTarget(&target.transform());
+    EXPECT_EQ(cam.transform().position(), Vec3(4, 2, -10));
+    target.transform().setPosition({8, 0, 0});
+    engine.frame(0.02f);
+    EXPECT_NEAR(cam.transform().position().x, 6.0f, 1e-4);
+    follow.resetPosition();
+    EXPECT_EQ(cam.transform().position(), Vec3(1, 1, 1));
+}
+
+} // namespace
