@@ -1,0 +1,90 @@
+#include "game_flow/Level.h"
+
+#include "actors/EmojiPlayer.h"
+#include "actors/EmojiSolver.h"
+#include "camera/CameraFollowYWithinHorizontalBounds.h"
+#include "camera/CameraZoomOutToShowBounds.h"
+#include "game_flow/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "utils/TransformUtils.h"
+
+#include <stdexcept>
+
+namespace jf {
+
+namespace {
+
+// The progress bar's manager belongs to the UI of play; the level reaches it through its registered
+// operation so that a level without one (or a build without it) needs nothing.
+constexpr const char* PROGRESS_MANAGER_TYPE = "ProgressManager";
+constexpr const char* PROGRESS_MANAGER_START = "handleLevelStarted";
+
+} // namespace
+
+void Level::awake() {
+    gameManager_ = GameManager::findInScene();
+
+    EmojiPlayer* player = TransformUtils::find<EmojiPlayer>(&transform(), EMOJI_SEARCH_DEPTH);
+    player_ = player;
+    if (!player)
+        throw std::runtime_error("Level '" + gameObject().name() +
+                                 "' has no EmojiPlayer within two levels of its root");
+
+    Camera* camera = Camera::main();
+    auto* follow = camera ? camera->getComponent<CameraFollowYWithinHorizontalBounds>() : nullptr;
+    if (!follow)
+        throw std::runtime_error("The main camera has no CameraFollowYWithinHorizontalBounds rig");
+    follow->setTarget(&player->transform());
+    follow->setEnabled(true);
+
+    std::vector<Emoji*> found;
+    TransformUtils::findAll<Emoji>(&transform(), found, EMOJI_SEARCH_DEPTH);
+    emojis_.assign(found.begin(), found.end());
+    for (Emoji* emoji : found)
+        emoji->setEnabled(false);
+}
+
+std::vector<Emoji*> Level::emojis() const {
+    std::vector<Emoji*> out;
+    for (const Ref<Emoji>& e : emojis_)
+        if (Emoji* emoji = e.get())
+            out.push_back(emoji);
+    return out;
+}
+
+void Level::handlePlayerStarted() {
+    if (Camera* camera = Camera::main())
+        if (auto* overview = camera->getComponent<CameraZoomOutToShowBounds>())
+            destroy(*overview);
+
+    for (const auto& c : gameObject().components()) {
+        if (c->typeName() != PROGRESS_MANAGER_TYPE)
+            continue;
+        const ComponentType* type = c->type();
+        auto it = type->methods.find(PROGRESS_MANAGER_START);
+        if (it != type->methods.end())
+            it->second(*c);
+        break;
+    }
+
+    for (Emoji* emoji : emojis())
+        emoji->setEnabled(true);
+
+    EmojiPlayer* player = player_.get();
+    GameObject* solverObject = player ? player->gameObject().parentObject() : nullptr;
+    EmojiSolver* solver = solverObject ? solverObject->getComponent<EmojiSolver>() : nullptr;
+    if (!solver)
+        throw std::runtime_error("Level '" + gameObject().name() + "': the player's parent has no EmojiSolver");
+    solver->handlePlayerStarted();
+}
+
+void Level::handlePlayerFinished() {
+    GameManager* gm = gameManager_.get();
+    if (!gm)
+        throw std::runtime_error("Level '" + gameObject().name() + "' finished without a game manager in the scene");
+    gm->handleLevelComplete();
+}
+
+} // namespace jf

@@ -1,0 +1,178 @@
+#pragma once
+
+// A headless run of the real Game scene with fixture levels, for the flow and boot tests.
+
+#include "actors/ActorComponents.h"
+#include "actors/EmojiPlayer.h"
+#include "camera/CameraFollow.h"
+#include "dev_tools/DebugConsoleComponents.h"
+#include "dev_tools/DebugConsoleEvent.h"
+#include "game_flow/GameFlowComponents.h"
+#include "game_flow/GameManager.h"
+#include "game_flow/Level.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/EventLog.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/services/SocialNetwork.h"
+#include "platform/tween/TweenRegistration.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiComponents.h"
+#include "support/TestSupport.h"
+#include "ui/GameUiComponents.h"
+#include "ui/UIManager.h"
+#include "utils/TransformUtils.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jf::flow {
+
+// The fixture levels' player: the flow needs only its place in the level and its finish, which
+// completes the level the way the real player's does (through the level).
+class FixturePlayer : public EmojiPlayer {
+public:
+    void awake() override {}
+    void start() override {}
+    void fixedUpdate() override {}
+    void finish() override {
+        ++finishCalls;
+        getComponentInParent<Level>()->handlePlayerFinished();
+    }
+    int finishCalls = 0;
+};
+
+// A non-player emoji of the fixture levels, inert.
+class FixtureEmoji : public Emoji {
+public:
+    void start() override {}
+};
+
+inline void registerEverything() {
+    registerTweenComponents();
+    registerRenderComponents();
+    registerUiComponents();
+    registerCameraComponents();
+    registerActorComponents();
+    registerGameUiComponents();
+    registerGameFlowComponents();
+    registerDebugConsoleComponents();
+    registerComponent<FixturePlayer>("FixturePlayer");
+    registerComponent<FixtureEmoji>("FixtureEmoji");
+}
+
+// The solvers of the fixture levels carry no soft-body solver, so their EmojiSolver reports that;
+// any other error is a fault of the flow.
+inline std::vector<std::string> unexpectedErrors(const LogCapture& log) {
+    std::vector<std::string> out;
+    for (const std::string& e : log.texts(LogLevel::Error))
+        if (e.find("SoftBodySolver") == std::string::npos && e.find("soft-body") == std::string::npos &&
+            e.find("has not started yet") == std::string::npos)
+            out.push_back(e);
+    return out;
+}
+
+struct Progression {
+    std::string status;
+    std::string level;
+    bool operator==(const Progression&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Progression& p) {
+    return os << p.status << " " << p.level;
+}
+
+class FlowHarness {
+public:
+    // An assets folder made of the real scenes and prefabs and the fixture levels at `levels`.
+    explicit FlowHarness(const std::filesystem::path& levels = test::fixturesDir() / "flow" / "Levels") {
+        registerEverything();
+        std::filesystem::create_directory_symlink(test::assetsDir() / "Scenes", assets / "Scenes");
+        std::filesystem::create_directory_symlink(test::assetsDir() / "Prefabs", assets / "Prefabs");
+        std::filesystem::create_directory_symlink(levels, assets / "Levels");
+    }
+
+    // The engine, with the SDKs started as the boot scene starts them (ready after `socialDelay`).
+    Engine& start(float socialDelay = 0.0f) {
+        engine = std::make_unique<Engine>(EngineConfig{assets.path(), data.path()});
+        installSceneLoader(*engine);
+        engine->service<ServiceSettings>().socialInitDelaySeconds = socialDelay;
+        engine->service<SocialNetwork>().init();
+        engine->service<Analytics>().initialize();
+        return *engine;
+    }
+
+    // Opens the Game scene and lets the first transition load the level.
+    GameManager& openGame(float seconds = 0.5f) {
+        if (!engine)
+            start();
+        engine->loadSceneNow("Game");
+        run(seconds);
+        GameManager* gm = GameManager::findInScene();
+        if (!gm)
+            throw std::runtime_error("the Game scene has no GameManager");
+        return *gm;
+    }
+
+    void run(float seconds) {
+        int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            engine->frame(1.0f / 60.0f);
+    }
+
+    GameManager& gm() const { return *GameManager::findInScene(); }
+
+    std::string levelName() const {
+        Level* level = gm().level();
+        return level ? level->gameObject().name() : "(none)";
+    }
+    std::string startScreenText() const {
+        UIManager* ui = gm().getUi();
+        Text* t = ui ? TransformUtils::find<Text>(&ui->transform(), "Level") : nullptr;
+        return t ? t->text() : "(none)";
+    }
+    // Presses the first button of the screen on show, as a tap would.
+    void pressFirstButton(UIManager* screen = nullptr) const {
+        UIManager* ui = screen ? screen : gm().getUi();
+        ASSERT_NE(ui, nullptr);
+        Button* b = TransformUtils::find<Button>(&ui->transform());
+        ASSERT_NE(b, nullptr);
+        b->press();
+    }
+    void type(const std::string& line) const {
+        DebugConsoleEvent e(line);
+        gm().handleDebugConsoleEvent(e);
+    }
+
+    std::vector<Progression> progression() const {
+        std::vector<Progression> out;
+        for (const ServiceEvent& e : engine->service<EventLog>().find("analytics", "Progression"))
+            out.push_back({e.fields["status"].get<std::string>(), e.fields["progression01"].get<std::string>()});
+        return out;
+    }
+    // The social app events of this run: name and "Index".
+    std::vector<std::pair<std::string, int>> appEvents() const {
+        std::vector<std::pair<std::string, int>> out;
+        for (const ServiceEvent& e : engine->service<EventLog>().events())
+            if (e.service == "social" && e.fields.contains("Index"))
+                out.emplace_back(e.event, e.fields["Index"].get<int>());
+        return out;
+    }
+    void clearEvents() { eventsSeen = engine->service<EventLog>().events().size(); }
+    size_t eventsSeen = 0;
+
+    test::TempDir assets;
+    test::TempDir data;
+    std::unique_ptr<Engine> engine;
+};
+
+} // namespace jf::flow
