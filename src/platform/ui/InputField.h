@@ -2,13 +2,12 @@
 
 #include "platform/core/Object.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 
 #include <string>
 
 namespace jf {
-
-class Text;
 
 // A one-line text entry. A press on it (or select() + activateInputField()) focuses it; while focused,
 // the text typed each frame (Input::inputString()) is appended and the "backspace" key removes the

@@ -3,11 +3,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Color.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvent.h"
 
 namespace jf {
-
-class Graphic;
 
 // Base of UI elements that take the pointer (buttons, input fields). A press reaches the selectable
 // on the object of the top-most graphic under the pointer, or on its nearest ancestor (so a label

@@ -59,7 +59,7 @@ public:
 
 private:
     void press(int pointerId, Vec2 position);
-    void release(int pointerId, Vec2 position);
+    void release(int pointerId, Vec2 position, bool allowClick);
 
     Engine& engine_;
     std::vector<Ref<Canvas>> canvases_;

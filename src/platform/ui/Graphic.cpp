@@ -1,0 +1,33 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace jf {
+
+void Graphic::awake() {
+    if (!getComponent<RectTransform>())
+        gameObject().addComponent<RectTransform>();
+}
+
+Color Graphic::drawColor() const {
+    return color_ * tint_;
+}
+
+RectTransform& Graphic::rectTransform() const {
+    RectTransform* rt = getComponent<RectTransform>();
+    if (!rt)
+        rt = &gameObject().addComponent<RectTransform>();
+    return *rt;
+}
+
+Canvas* Graphic::canvas() const {
+    return gameObject().getComponentInParent<Canvas>();
+}
+
+bool Graphic::hit(Vec2 screen) const {
+    return rectTransform().containsScreenPoint(screen);
+}
+
+} // namespace jf
