@@ -130,6 +130,24 @@ TEST_F(RigidBodyTest, AKinematicBodyTurnsByMoveRotationAndCarriesItsVelocity) {
     EXPECT_NEAR(rb.angularVelocity().z, 0.0f, 1e-4f); // no move this step
 }
 
+TEST_F(RigidBodyTest, AKinematicBodyMovedThroughItsTransformPushesWithThatSpeed) {
+    // Tween-driven platforms move their transform; a kinematic body on them must carry what it touches.
+    RigidBody& platform = makeBody("Platform", {0, 0, 0});
+    platform.isKinematic = true;
+    GameObject& crateObject = engine.createObject("Crate");
+    crateObject.transform().setPosition({0, 1.0f, 0});
+    crateObject.addComponent<BoxCollider>();
+    RigidBody& crate = crateObject.addComponent<RigidBody>();
+    steps(20);
+    for (int i = 0; i < 25; ++i) {
+        platform.transform().translate({0.02f, 0, 0}); // 1 unit per second
+        steps(1);
+    }
+    EXPECT_NEAR(platform.velocity().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(platform.transform().position().x, 0.5f, 1e-4f);
+    EXPECT_GT(crate.transform().position().x, 0.2f); // friction took the crate along
+}
+
 TEST_F(RigidBodyTest, BodiesComeAndGoWhileTheWorldRuns) {
     RigidBody& a = makeBody("A", {0, 0, 0});
     steps(5);
