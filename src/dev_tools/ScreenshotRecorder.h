@@ -71,7 +71,7 @@ private:
     Image readFrame();
 
     Rect rect_;
-    std::unique_ptr<RenderTexture> renderTexture_;
+    std::shared_ptr<RenderTexture> renderTexture_;
     std::optional<Image> screenShot_;
     int counter_ = 0;
     bool captureScreenshot_ = false;
