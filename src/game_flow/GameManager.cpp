@@ -33,6 +33,12 @@ constexpr int WHOLE_SCENE_DEPTH = 64;
 // The "finish" command looks for the player this many levels below the level root.
 constexpr int FINISH_SEARCH_DEPTH = 3;
 
+// Level numbers are never range-checked; stepping past the largest or smallest integer wraps round
+// (to a number with no level, so play goes on at the fallback) instead of overflowing.
+int stepLevel(int index, int step) {
+    return static_cast<int>(static_cast<unsigned>(index) + static_cast<unsigned>(step));
+}
+
 UIManager* instantiateScreen(const Prefab& prefab, const char* fieldName) {
     if (!prefab)
         throw std::runtime_error(std::string("GameManager.") + fieldName + " is not set");
@@ -258,7 +264,7 @@ void GameManager::handleAdvanceLevel() {
 
 void GameManager::advanceAction() {
     unloadLevel(true);
-    levelIndex_ += 1;
+    levelIndex_ = stepLevel(levelIndex_, 1);
     loadLevel();
 }
 
@@ -283,12 +289,12 @@ void GameManager::handleDebugConsoleEvent(DebugConsoleEvent& e) {
     } else if (e.isString("next")) {
         hideScreen();
         unloadLevel(false);
-        levelIndex_ += 1;
+        levelIndex_ = stepLevel(levelIndex_, 1);
         loadLevel();
     } else if (e.isString("prev")) {
         hideScreen();
         unloadLevel(false);
-        levelIndex_ -= 1;
+        levelIndex_ = stepLevel(levelIndex_, -1);
         loadLevel();
     } else if (e.isString("finish")) {
         Level* level = level_.get();
