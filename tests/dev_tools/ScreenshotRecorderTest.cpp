@@ -172,6 +172,9 @@ struct SizeCase {
     bool optimize;
     const char* secondFile;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecorderBuffers : public Recorder, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -195,6 +198,9 @@ struct NumberingCase {
     std::vector<std::string> existing;
     std::vector<std::string> written; // by three captures, in order
 };
+void PrintTo(const NumberingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecorderNumbering : public Recorder, public ::testing::WithParamInterface<NumberingCase> {};
 

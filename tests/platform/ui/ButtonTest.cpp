@@ -119,6 +119,9 @@ struct BadBinding {
     const char* onClick; // JSON
     const char* message; // part of the error
 };
+void PrintTo(const BadBinding& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadButtonBindings : public ButtonListeners, public ::testing::WithParamInterface<BadBinding> {};
 

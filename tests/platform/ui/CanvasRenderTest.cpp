@@ -72,6 +72,8 @@ protected:
         button = &b.addComponent<Button>();
     }
 
+    Canvas& canvas() { return *engine.activeScene().findRoot("Screen")->getComponent<Canvas>(); }
+
     Image drawFrame() {
         engine.frame(1.0f / 60);
         return display->readPixels();
@@ -146,6 +148,24 @@ TEST_F(CanvasOnScreen, FadesAndPressedTintChangeTheDrawnColour) {
         for (int x = 0; x < 540; ++x)
             yellow += isText(at(noText, x, y));
     EXPECT_EQ(yellow, 0) << "a text at alpha 0 is not drawn";
+}
+
+TEST_F(CanvasOnScreen, DrawsAnEmojiPictureByCodePoint) {
+    GameObject& g = engine.createObject("Face", &canvas().transform());
+    RectTransform& rt = g.addComponent<RectTransform>();
+    rt.setSizeDelta({200, 200});
+    rt.setAnchoredPosition({0, 200}); // 100 x 100 pixels centred at (270, 580)
+    UiImage& face = g.addComponent<UiImage>();
+    face.setEmoji("1F600");
+    face.setPreserveAspect(true);
+    ASSERT_NE(face.texture(), nullptr);
+    Image img = drawFrame();
+    // The face is yellow about the middle of its left cheek; outside the picture the background shows.
+    Rgb cheek = at(img, 240, 570);
+    EXPECT_GT(cheek.r, 200);
+    EXPECT_GT(cheek.g, 140);
+    EXPECT_LT(cheek.b, 110);
+    expectNear(at(img, 200, 580), Color::lerp(BOTTOM, TOP, 580.5f / 960.0f), 6, "beside the picture");
 }
 
 } // namespace

@@ -138,6 +138,9 @@ struct StreamCase {
     bool touchesFromMouse;
     bool sendTouch, sendMouse;
 };
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OnePhysicalPress : public PointerDispatch, public ::testing::WithParamInterface<StreamCase> {};
 

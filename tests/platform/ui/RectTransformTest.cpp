@@ -1,5 +1,12 @@
 #include "UiTestScene.h"
+#include "platform/content/Resources.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiCodecs.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +33,9 @@ struct LayoutCase {
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
     Rect screen; // expected, pixels on a 540 x 960 screen (canvas scale 0.5)
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RectTransformLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -139,6 +149,9 @@ struct ScaleCase {
     float match;
     float scale;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanvasScaling : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -183,6 +196,45 @@ TEST(Canvas, FollowsAWindowResize) {
     ui.frame();
     expectRect(screenRect(rt), {980, 1820, 100, 100}, "1080 x 1920");
     EXPECT_NEAR(rt.anchoredPosition().x, 0, EPS);
+}
+
+} // namespace
+} // namespace jf
+
+namespace jf {
+namespace {
+
+TEST(RectTransformTemplate, OffsetsApplyWithTheTemplatesAnchorsAndPivotWhateverTheFieldOrder) {
+    registerRenderComponents();
+    registerUiComponents();
+    Engine engine{EngineConfig{test::fixturesDir(), test::fixturesDir()}};
+    engine.service<RenderSystem>().setScreenSize(540, 960);
+    auto tmpl = Resources::load("ui/Layout");
+    ASSERT_TRUE(tmpl);
+    GameObject& screen = instantiate(*tmpl);
+    engine.frame(1.0f / 60);
+
+    auto* area = screen.transform().find("SafeArea")->gameObject().getComponent<RectTransform>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(area->offsetMin().x, 40, EPS);
+    EXPECT_NEAR(area->offsetMin().y, 100, EPS);
+    EXPECT_NEAR(area->offsetMax().x, -40, EPS);
+    EXPECT_NEAR(area->offsetMax().y, -60, EPS);
+    expectRect(screenRect(*area), {20, 50, 500, 880}, "safe area panel");
+
+    GameObject& picture = screen.transform().find("SafeArea/Picture")->gameObject();
+    expectRect(screenRect(*picture.getComponent<RectTransform>()), {410, 60, 100, 100}, "picture in the corner");
+    auto* image = picture.getComponent<UiImage>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->sprite(), nullptr) << "emoji sprite loaded";
+    EXPECT_FALSE(image->raycastTarget());
+    EXPECT_EQ(image->sprite(), loadSprite("emoji:1F600")) << "the same text gives the same sprite";
+
+    // The text got a RectTransform of its own (default size, centred in the panel).
+    auto* title = screen.transform().find("SafeArea/Title")->gameObject().getComponent<Text>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->alignment(), Text::Alignment::UpperLeft);
+    EXPECT_NE(title->gameObject().getComponent<RectTransform>(), nullptr);
 }
 
 } // namespace
