@@ -1,0 +1,200 @@
+#include "actors/ActorHarness.h"
+#include "actors/OverheadArrow.h"
+
+#include <cmath>
+
+namespace jf::actors_test {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+// The player in play with gravity switched off again, so that every change of velocity is the
+// steering's own.
+struct EmojiPlayerTest : ::testing::Test {
+    ActorHarness h;
+    EmojiPlayer* p = nullptr;
+    void SetUp() override {
+        h.load();
+        h.play();
+        p = &h.player();
+        h.solver().gravity = Vec3();
+        h.solver().updateParameters();
+        h.setVelocity(*p, {});
+        h.frames(1);
+    }
+    void setRatio(float ratio, float cap) {
+        p->accelerationControlRatio = ratio;
+        p->maxMovementForce = cap;
+    }
+    // Velocity change of one frame (one fixed step) in which `input` is fed.
+    Vec3 stepChange(const std::function<void()>& input = [] {}) {
+        const Vec3 before = h.meanVelocity(*p);
+        input();
+        h.frames(1);
+        return h.meanVelocity(*p) - before;
+    }
+};
+
+TEST_F(EmojiPlayerTest, ADragPushesTheWayTheFingerMovesByTheRatioUpToTheCap) {
+    setRatio(0.02f, 60.0f);
+    struct Case {
+        Vec2 drag;
+        Vec3 expected;
+    };
+    for (Case c : {Case{{30, 0}, {0.6f, 0, 0}}, Case{{0, 40}, {0, 0.8f, 0}}, Case{{-20, -10}, {-0.4f, -0.2f, 0}},
+                   Case{{300, 400}, {0.72f, 0.96f, 0}}, Case{{0, 0}, {0, 0, 0}}}) {
+        h.setVelocity(*p, {});
+        h.touch(Kind::TouchDown, {270, 480});
+        h.frames(1);
+        const Vec3 dv = stepChange([&] { h.touch(Kind::TouchMove, Vec2(270, 480) + c.drag); });
+        EXPECT_NEAR((dv - c.expected).length(), 0.0f, 0.01f) << c.drag.x << "," << c.drag.y;
+        h.touch(Kind::TouchUp, Vec2(270, 480) + c.drag);
+        h.frames(1);
+    }
+}
+
+TEST_F(EmojiPlayerTest, WithoutACapNoDragPushes) {
+    setRatio(0.02f, 0.0f);
+    h.touch(Kind::TouchDown, {100, 100});
+    h.frames(1);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchMove, {200, 150}); }).length(), 0.0f, 1e-4f);
+}
+
+TEST_F(EmojiPlayerTest, LiftingTheFingerBeforeTheNextStepDiscardsTheMotion) {
+    setRatio(0.02f, 60.0f);
+    h.touch(Kind::TouchDown, {100, 100});
+    h.frames(1);
+    // A frame too short for a fixed step: the move is handled... by no step; the next step sees only the release.
+    const Vec3 dv = stepChange([&] {
+        h.touch(Kind::TouchMove, {140, 100});
+        h.touch(Kind::TouchUp, {140, 100});
+    });
+    EXPECT_NEAR(dv.length(), 0.0f, 1e-4f);
+    EXPECT_FALSE(p->isTouchDown());
+    EXPECT_EQ(p->getAccumulatedTouchVector(), Vec2());
+}
+
+TEST_F(EmojiPlayerTest, TheMouseStandsInForAFingerWhenNoTouchIsDown) {
+    setRatio(0.02f, 60.0f);
+    h.touch(Kind::MouseDown, {100, 100});
+    h.frames(1);
+    EXPECT_TRUE(p->isTouchDown());
+    const Vec3 dv = stepChange([&] { h.touch(Kind::MouseMove, {125, 100}); });
+    EXPECT_NEAR(dv.x, 0.5f, 0.01f);
+    h.touch(Kind::MouseUp, {125, 100});
+    h.frames(1);
+    EXPECT_FALSE(p->isTouchDown());
+}
+
+// The brake: a tenth of the mean horizontal velocity, while the finger moves against the side the
+// body has travelled to since the drag last turned and the body still drifts that way.
+TEST_F(EmojiPlayerTest, TheBrakeActsOnlyAgainstADriftThatTheFingerReverses) {
+    setRatio(0.0f, 60.0f); // drags push nothing, so the brake is all that acts
+    struct Case {
+        const char* name;
+        float driftBeforeReversal; // body x velocity while the finger drags right
+        float dragX;               // the finger's next move
+        bool release;              // lift the finger before the move
+        float expectedShare;       // of the drift removed in the step of the move
+    };
+    for (Case c : {Case{"reversed against a right drift", 2.0f, -10.0f, false, 0.1f},
+                   Case{"reversed against a left drift", -2.0f, -10.0f, false, 0.0f},
+                   Case{"same direction", 2.0f, 10.0f, false, 0.0f}, Case{"vertical only", 2.0f, 0.0f, false, 0.0f},
+                   Case{"finger up", 2.0f, -10.0f, true, 0.0f}}) {
+        ActorHarness run;
+        run.load();
+        run.play();
+        EmojiPlayer& pl = run.player();
+        pl.accelerationControlRatio = 0.0f;
+        run.solver().gravity = Vec3();
+        run.solver().updateParameters();
+        run.touch(Kind::TouchDown, {100, 300});
+        run.frames(1);
+        run.setVelocity(pl, {c.driftBeforeReversal, 0, 0});
+        run.touch(Kind::TouchMove, {110, 300}); // the drag turns right: pivot here
+        run.frames(1);
+        run.frames(5); // the body travels right of the pivot
+        if (c.release) {
+            run.touch(Kind::TouchUp, {110, 300});
+            run.frames(1);
+            run.touch(Kind::MouseMove, {110, 300});
+        }
+        // The move turns the drag (the pivot moves to the body); in the steps after it the body has
+        // travelled right of the new pivot while the last move points left.
+        run.touch(Kind::TouchMove, {110 + c.dragX, c.dragX == 0.0f ? 320.0f : 300.0f});
+        run.frames(1);
+        const float before = run.meanVelocity(pl).x;
+        run.frames(1);
+        const float after = run.meanVelocity(pl).x;
+        EXPECT_NEAR(after, before * (1.0f - c.expectedShare), 0.01f) << c.name;
+    }
+}
+
+TEST_F(EmojiPlayerTest, TheBrakeLeavesABodyStandingStillAndIsOffAfterARespawn) {
+    setRatio(0.0f, 60.0f);
+    h.touch(Kind::TouchDown, {100, 300});
+    h.frames(1);
+    h.touch(Kind::TouchMove, {110, 300});
+    h.frames(1);
+    h.touch(Kind::TouchMove, {100, 300}); // reversed, but the body does not move
+    EXPECT_NEAR(stepChange().length(), 0.0f, 1e-4f);
+
+    h.emojiSolver().onParticleCollision(h.solver(), std::vector{h.contact(*p, h.colliderIndex("Border"), 0.0f)});
+    h.seconds(0.3f);
+    ASSERT_FALSE(p->isRespawning());
+    EXPECT_FALSE(p->isTouchDown());
+}
+
+TEST_F(EmojiPlayerTest, QueuedImpulsesAddUpAreAppliedOnceAndNeverByAnEnemy) {
+    p->impulseForceToApplyNextFrame += Vec3(0.5f, 0, 0);
+    p->impulseForceToApplyNextFrame += Vec3(0.25f, 0.5f, 0);
+    const Vec3 dv = stepChange(); // mass 1: the impulse is the velocity change
+    EXPECT_NEAR((dv - Vec3(0.75f, 0.5f, 0)).length(), 0.0f, 0.01f);
+    EXPECT_EQ(p->impulseForceToApplyNextFrame, Vec3());
+    EXPECT_NEAR(stepChange().length(), 0.0f, 1e-3f);
+
+    EmojiEnemy& e = h.enemy();
+    e.impulseForceToApplyNextFrame = Vec3(1, 0, 0);
+    h.frames(2);
+    EXPECT_EQ(e.impulseForceToApplyNextFrame, Vec3(1, 0, 0));
+}
+
+TEST_F(EmojiPlayerTest, AFlagMarksEachNewCheckpointOnce) {
+    Checkpoint& cp = *h.object("Checkpoint").getComponent<Checkpoint>();
+    auto flags = [&] {
+        int n = 0;
+        for (Transform* c : h.level->transform().children())
+            n += c->gameObject().name() == "Flag";
+        return n;
+    };
+    cp.activate(*p);
+    cp.activate(*p);
+    h.frames(1);
+    ASSERT_EQ(flags(), 1);
+    Transform* flag = h.level->transform().find("Flag");
+    EXPECT_NEAR((flag->position() - cp.transform().transformPoint({0, 0.45f, 0.45f})).length(), 0.0f, 1e-5f);
+    EXPECT_EQ(p->getLastActivatedCheckpoint(), &cp);
+}
+
+TEST(OverheadArrowTest, HoversOverTheFrozenEmojiAndLeavesTwoSecondsAfterPlayBegins) {
+    ActorHarness h;
+    h.load();
+    Transform* arrow = h.object("Solver").transform().find("Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(h.player().getOverheadArrow(), arrow->gameObject().getComponent<OverheadArrow>());
+    h.frames(10);
+    EXPECT_NEAR((arrow->position() - (h.object("Solver/Player").transform().position() + Vec3(0, 1, 0))).length(), 0.0f,
+                1e-5f);
+    const float y0 = arrow->child(0)->localPosition().y;
+    h.frames(12);
+    EXPECT_GT(arrow->child(0)->localPosition().y, y0 + 0.1f); // bobbing
+    h.play();
+    EXPECT_EQ(h.player().getOverheadArrow(), nullptr);
+    h.seconds(2.1f);
+    EXPECT_NE(h.object("Solver").transform().find("Arrow"), nullptr);
+    h.seconds(0.3f);
+    EXPECT_EQ(h.object("Solver").transform().find("Arrow"), nullptr);
+}
+
+} // namespace
+} // namespace jf::actors_test
