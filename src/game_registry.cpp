@@ -2,22 +2,33 @@
 
 #include "actors/ActorComponents.h"
 #include "camera/CameraFollow.h"
+#include "dev_tools/DebugConsoleComponents.h"
+#include "dev_tools/DevToolsSettings.h"
+#include "dev_tools/ScreenshotRecorder.h"
 #include "effects/EffectsComponents.h"
+#include "game_flow/GameFlowComponents.h"
 #include "level_elements/MovingPlatformComponents.h"
+#include "platform/core/Engine.h"
 #include "platform/path/PathComponent.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/softbody/SoftBodyComponents.h"
 #include "platform/tween/TweenRegistration.h"
+#include "platform/ui/UiComponents.h"
 #include "tile_grid/TileGridComponents.h"
+#include "ui/GameUiComponents.h"
 #include "utils/UtilsComponents.h"
+
+#include <cstdlib>
 
 namespace jf {
 
 void registerAllComponents() {
     // Engine layer first: game types derive from some of these.
     registerRenderComponents();
+    registerUiComponents();
     registerTweenComponents();
     registerPathComponents();
     registerPhysicsComponents();
@@ -28,6 +39,10 @@ void registerAllComponents() {
     registerCameraComponents();
     registerActorComponents();
     registerMovingPlatformComponents();
+    registerGameUiComponents();
+    registerGameFlowComponents();
+    registerDebugConsoleComponents();
+    registerScreenshotRecorder();
     registerTileGridComponents();
 }
 
@@ -58,6 +73,31 @@ std::unique_ptr<Frontend> makeFrontend(const Options& options, Engine& engine) {
     return std::make_unique<DisplayFrontend>(std::move(display));
 }
 
-void onEngineReady(Engine&, const Options&) {}
+namespace {
+
+std::string fromEnvironment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+} // namespace
+
+void onEngineReady(Engine& engine, const Options& options) {
+    // Account identifiers of the two SDKs come from the environment of the build that ships, never
+    // from the code; an empty identifier leaves the stand-ins running locally.
+    auto& services = engine.service<ServiceSettings>();
+    services.socialAppId = fromEnvironment("JELLYFALL_SOCIAL_APP_ID");
+    services.socialClientToken = fromEnvironment("JELLYFALL_SOCIAL_CLIENT_TOKEN");
+    services.analyticsGameKey = fromEnvironment("JELLYFALL_ANALYTICS_GAME_KEY");
+    services.analyticsSecretKey = fromEnvironment("JELLYFALL_ANALYTICS_SECRET_KEY");
+
+    engine.service<DevToolsSettings>().consoleEnabled = options.dev;
+    if (options.dev) {
+        // The recorder lives for the whole run: K saves a screenshot, holding V a frame sequence.
+        GameObject& tools = engine.createObject("DevTools");
+        tools.addComponent<ScreenshotRecorder>();
+        engine.dontDestroyOnLoad(tools);
+    }
+}
 
 } // namespace jf
