@@ -153,8 +153,8 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
     body.restOffsets.clear();
     std::vector<int> centres;
     if (clusterSize > 0.0f) {
-        // Greedy, index-ordered choice of centres at least a cluster radius apart,
-        // so every particle lies in at least one cluster and neighbouring clusters overlap.
+        // Greedy, index-ordered choice of centres one cluster radius apart: every particle lies in a
+        // cluster and neighbouring clusters overlap, so they pull together.
         const float spacing2 = clusterSize * clusterSize;
         for (int k = 0; k < body.count; ++k) {
             bool covered = false;
@@ -194,14 +194,25 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
         addCluster(all);
     } else {
         const float r2 = clusterSize * clusterSize;
-        std::vector<int> members;
-        for (int c : centres) {
-            members.clear();
-            for (int k = 0; k < body.count; ++k)
-                if ((body.rest[k] - body.rest[c]).sqrLength() <= r2)
-                    members.push_back(k);
-            addCluster(members);
+        std::vector<std::vector<int>> members(centres.size());
+        for (int k = 0; k < body.count; ++k) {
+            size_t nearest = 0;
+            bool inAny = false;
+            for (size_t c = 0; c < centres.size(); ++c) {
+                const float d2 = (body.rest[k] - body.rest[centres[c]]).sqrLength();
+                if (d2 <= r2) {
+                    members[c].push_back(k);
+                    inAny = true;
+                }
+                if (d2 < (body.rest[k] - body.rest[centres[nearest]]).sqrLength())
+                    nearest = c;
+            }
+            // Only reachable with sparser centres; kept so that every particle is always held.
+            if (!inAny)
+                members[nearest].push_back(k);
         }
+        for (const std::vector<int>& m : members)
+            addCluster(m);
     }
     body.clusterShare.resize(static_cast<size_t>(body.count));
     for (int k = 0; k < body.count; ++k)
@@ -283,6 +294,16 @@ float ParticleSolver::bodyDeformationDeterminant(int body) const {
     return (a * b.inverseRestCovariance).determinant();
 }
 
+ParticleSolver::StepStats ParticleSolver::lastStepStats() const {
+    StepStats stats;
+    stats.colliderCandidates = static_cast<int>(candidates_.size());
+    stats.particlePairs = static_cast<int>(pairs_.size());
+    for (const Body& b : bodies_)
+        if (b.alive && !b.asleep)
+            stats.clusterMembers += static_cast<int>(b.members.size());
+    return stats;
+}
+
 void ParticleSolver::setColliders(std::span<const SolverCollider> colliders) {
     prepared_.clear();
     for (const SolverCollider& c : colliders)
@@ -295,12 +316,20 @@ void ParticleSolver::gatherBounds(float dt) {
             continue;
         Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
         float maxSpeed2 = 0.0f;
+        Vec3 meanV;
         for (int i = b.first; i < b.first + b.count; ++i) {
             const Vec3 p = positions_[i].xyz();
             mn = Vec3::min(mn, p);
             mx = Vec3::max(mx, p);
             maxSpeed2 = std::max(maxSpeed2, velocities_[i].xyz().sqrLength());
+            meanV += velocities_[i].xyz();
         }
+        meanV /= static_cast<float>(b.count);
+        float deviation2 = 0.0f;
+        for (int i = b.first; i < b.first + b.count; ++i)
+            deviation2 = std::max(deviation2, (velocities_[i].xyz() - meanV).sqrLength());
+        b.meanVelocity = b.asleep ? Vec3{} : meanV;
+        b.speedDeviation = b.asleep ? 0.0f : std::sqrt(deviation2);
         b.maxSpeed = b.asleep ? 0.0f
                               : std::min(std::sqrt(maxSpeed2) + std::fabs(parameters_.gravity.length()) * dt,
                                          parameters_.maxSpeed);
@@ -350,19 +379,36 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             if (!a.alive || !b.alive || (a.asleep && b.asleep) || (a.mass <= 0.0f && b.mass <= 0.0f) ||
                 !overlaps(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax))
                 continue;
-            const float range = a.radius + b.radius + parameters_.collisionMargin + (a.maxSpeed + b.maxSpeed) * dt;
-            const float pad =
-                std::max(a.radius + a.maxSpeed * dt, b.radius + b.maxSpeed * dt) + parameters_.collisionMargin;
-            const Vec3 mn = Vec3::max(a.boundsMin, b.boundsMin) - Vec3::one() * pad;
-            const Vec3 mx = Vec3::min(a.boundsMax, b.boundsMax) + Vec3::one() * pad;
+            // Only the motion of one body relative to the other can close a gap between their particles.
+            const float closing =
+                std::min((a.meanVelocity - b.meanVelocity).length() + a.speedDeviation + b.speedDeviation,
+                         a.maxSpeed + b.maxSpeed);
+            // The speculative part is capped at one particle diameter: the search work grows with the cube
+            // of the range, and a faster closing pair is caught on the next step, before it could pass
+            // through a body (bodies are many particles thick).
+            const float rr = a.radius + b.radius;
+            const float range = rr + parameters_.collisionMargin + std::min(closing * dt, rr);
+            if ((a.sphereCenter - b.sphereCenter).length() - a.sphereRadius - b.sphereRadius >= range)
+                continue;
 
-            // A dense grid over the overlap: the particles of `a` inside it, looked up by those of `b`.
+            // A dense grid over the particles of `a` within reach of b's bounding sphere, looked up by the
+            // particles of `b` within reach of a's.
+            const float reachA2 = (a.sphereRadius + range) * (a.sphereRadius + range);
+            const float reachB2 = (b.sphereRadius + range) * (b.sphereRadius + range);
             gridSubset_.clear();
-            for (int i = a.first; i < a.first + a.count; ++i)
-                if (inside(positions_[i].xyz(), mn, mx))
+            Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+            for (int i = a.first; i < a.first + a.count; ++i) {
+                const Vec3 p = positions_[i].xyz();
+                if ((p - b.sphereCenter).sqrLength() < reachB2) {
                     gridSubset_.push_back(i);
+                    mn = Vec3::min(mn, p);
+                    mx = Vec3::max(mx, p);
+                }
+            }
             if (gridSubset_.empty())
                 continue;
+            mn -= Vec3::one() * range;
+            mx += Vec3::one() * range;
             const Vec3 size = mx - mn;
             float cell = range;
             auto cellsAlong = [&](float extent) { return std::max(1, static_cast<int>(std::ceil(extent / cell))); };
@@ -398,8 +444,9 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             bool found = false;
             for (int j = b.first; j < b.first + b.count; ++j) {
                 const Vec3 p = positions_[j].xyz();
-                if (!inside(p, mn, mx))
+                if (!inside(p, mn, mx) || (p - a.sphereCenter).sqrLength() >= reachA2)
                     continue;
+                const Vec3 vj = velocities_[j].xyz();
                 int cx, cy, cz;
                 cellIndex(p, cx, cy, cz);
                 for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
@@ -409,7 +456,12 @@ void ParticleSolver::gatherParticlePairs(float dt) {
                         const int to = gridCellStart_[row + std::min(cx + 1, nx - 1) + 1];
                         for (int e = from; e < to; ++e) {
                             const int i = gridEntries_[e];
-                            if ((positions_[i].xyz() - p).sqrLength() < range2) {
+                            const float d2 = (positions_[i].xyz() - p).sqrLength();
+                            if (d2 >= range2)
+                                continue;
+                            const float reach = rr + parameters_.collisionMargin +
+                                                std::min((velocities_[i].xyz() - vj).length() * dt, rr);
+                            if (d2 < reach * reach) {
                                 pairs_.push_back({i, j});
                                 found = true;
                             }
@@ -444,20 +496,37 @@ void ParticleSolver::predict(Body& b, float h) {
 void ParticleSolver::matchShape(Body& b, float alpha) {
     if (b.mass <= 0.0f || alpha <= 0.0f)
         return;
-    for (int i = b.first; i < b.first + b.count; ++i)
-        delta_[i] = {};
+    Float4* pos = positions_.data() + b.first;
+    Vec3* delta = delta_.data() + b.first;
+    const bool single = b.clusters.size() == 1;
+    if (!single)
+        std::fill(delta, delta + b.count, Vec3{});
     for (Cluster& c : b.clusters) {
         const int* members = b.members.data() + c.firstMember;
         const Vec3* rest = b.restOffsets.data() + c.firstMember;
         // Rest offsets are centred, so sum (x - c) q^T = sum x q^T: one pass gives centre and covariance.
-        Vec3 centre;
-        Mat3 apq = Mat3::zero();
+        float sx = 0, sy = 0, sz = 0;
+        float a00 = 0, a01 = 0, a02 = 0, a10 = 0, a11 = 0, a12 = 0, a20 = 0, a21 = 0, a22 = 0;
         for (int m = 0; m < c.memberCount; ++m) {
-            const Vec3 p = positions_[b.first + members[m]].xyz();
-            centre += p;
-            apq.addOuter(p, rest[m]);
+            const Float4& p = pos[members[m]];
+            const Vec3 q = rest[m];
+            sx += p.x;
+            sy += p.y;
+            sz += p.z;
+            a00 += p.x * q.x;
+            a01 += p.x * q.y;
+            a02 += p.x * q.z;
+            a10 += p.y * q.x;
+            a11 += p.y * q.y;
+            a12 += p.y * q.z;
+            a20 += p.z * q.x;
+            a21 += p.z * q.y;
+            a22 += p.z * q.z;
         }
-        centre /= static_cast<float>(c.memberCount);
+        const float inv = 1.0f / static_cast<float>(c.memberCount);
+        const Vec3 centre{sx * inv, sy * inv, sz * inv};
+        // Columns: apq.cK = sum p * q[K].
+        const Mat3 apq{Vec3{a00, a10, a20}, Vec3{a01, a11, a21}, Vec3{a02, a12, a22}};
         c.rotation = extractRotation(apq, c.rotation, 2);
         const Mat3 r = Mat3::fromQuat(c.rotation);
 
@@ -468,18 +537,38 @@ void ParticleSolver::matchShape(Body& b, float alpha) {
             if (j > 1e-4f && j < 1.0f)
                 scale = std::min(1.0f + b.pressure * (1.0f / std::cbrt(j) - 1.0f), 1.25f);
         }
-        const Mat3 rs{r.c0 * (alpha * scale), r.c1 * (alpha * scale), r.c2 * (alpha * scale)};
+        // alpha * (goal - p) with goal = centre + scale * R * rest.
+        const float k = alpha * scale;
+        const float r00 = r.c0.x * k, r10 = r.c0.y * k, r20 = r.c0.z * k;
+        const float r01 = r.c1.x * k, r11 = r.c1.y * k, r21 = r.c1.z * k;
+        const float r02 = r.c2.x * k, r12 = r.c2.y * k, r22 = r.c2.z * k;
+        const float cx = centre.x * alpha, cy = centre.y * alpha, cz = centre.z * alpha;
+        const float keep = 1.0f - alpha;
         for (int m = 0; m < c.memberCount; ++m) {
-            const int i = b.first + members[m];
-            const Vec3 p = positions_[i].xyz();
-            // alpha * (goal - p) with goal = centre + scale * R * rest
-            delta_[i] += (centre - p) * alpha + rs * rest[m];
+            const int i = members[m];
+            const Vec3 q = rest[m];
+            const float gx = cx + r00 * q.x + r01 * q.y + r02 * q.z;
+            const float gy = cy + r10 * q.x + r11 * q.y + r12 * q.z;
+            const float gz = cz + r20 * q.x + r21 * q.y + r22 * q.z;
+            Float4& p = pos[i];
+            if (single) {
+                p.x = p.x * keep + gx;
+                p.y = p.y * keep + gy;
+                p.z = p.z * keep + gz;
+            } else {
+                delta[i].x += gx - alpha * p.x;
+                delta[i].y += gy - alpha * p.y;
+                delta[i].z += gz - alpha * p.z;
+            }
         }
     }
+    if (single)
+        return;
+    const float* share = b.clusterShare.data();
     for (int k = 0; k < b.count; ++k) {
-        const int i = b.first + k;
-        const Vec3 p = positions_[i].xyz() + delta_[i] * b.clusterShare[k];
-        positions_[i] = Float4(p);
+        pos[k].x += delta[k].x * share[k];
+        pos[k].y += delta[k].y * share[k];
+        pos[k].z += delta[k].z * share[k];
     }
 }
 

@@ -103,6 +103,13 @@ public:
     // The colliders of the coming steps (copied).
     void setColliders(std::span<const SolverCollider> colliders);
     void step(float dt);
+    // Work of the last step, for benchmarks and tuning.
+    struct StepStats {
+        int colliderCandidates = 0;
+        int particlePairs = 0;
+        int clusterMembers = 0; // shape-matching visits per substep
+    };
+    StepStats lastStepStats() const;
     // Contacts of the last step, in a fixed order (by collider, then body, then particle).
     std::span<const SolverContact> contacts() const { return contacts_; }
 
@@ -132,6 +139,8 @@ private:
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
+        Vec3 meanVelocity;           // of the particles, this step
+        float speedDeviation = 0.0f; // largest particle speed relative to meanVelocity
         Vec3 boundsMin, boundsMax;
         Vec3 sphereCenter; // bounding sphere of the particles (with their radius)
         float sphereRadius = 0.0f;

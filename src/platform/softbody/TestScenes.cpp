@@ -38,7 +38,7 @@ BodyDescription referenceBall(Vec3 position) {
     d.particleRadius = layout.particleRadius;
     d.position = position;
     d.mass = 1.0f;
-    d.clusterSize = 0.35f;
+    d.clusterSize = 0.0f; // one cluster: the stiff, quick reference jelly
     return d;
 }
 
