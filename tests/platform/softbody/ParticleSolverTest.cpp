@@ -113,6 +113,32 @@ TEST(ParticleSolverTest, DroppedBallComesToRestOnTheBoxWithItsShapeKept) {
     EXPECT_NEAR(lowestParticle(scene.solver, body), radius, 0.05f * radius) << "rests on the top face";
 }
 
+TEST(ParticleSolverTest, ClusteredBallDeformsMoreThanAOneClusterBallAndStillRecovers) {
+    auto minimumVolume = [](float clusterSize, float& restVolume) {
+        SolverScene scene = scenes::wallScene();
+        scene.solver.removeBody(scene.bodies[0]);
+        BodyDescription ball = scenes::referenceBall({-1.0f, 0, 0});
+        ball.clusterSize = clusterSize;
+        const int body = scene.solver.addBody(ball);
+        for (int i = scene.solver.firstParticle(body); i < lastParticle(scene.solver, body); ++i)
+            scene.solver.velocities()[i] = Float4(20.0f, 0, 0, 0);
+        float lowest = 1.0f;
+        for (int step = 0; step < 60; ++step) {
+            scene.step();
+            lowest = std::min(lowest, scene.solver.bodyVolumeRatio(body));
+            EXPECT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f);
+        }
+        restVolume = scene.solver.bodyVolumeRatio(body);
+        return lowest;
+    };
+    float restOne = 0, restClustered = 0;
+    const float one = minimumVolume(0.0f, restOne);
+    const float clustered = minimumVolume(0.3f, restClustered);
+    EXPECT_LT(clustered, one);
+    EXPECT_GE(restOne, 0.95f);
+    EXPECT_GE(restClustered, 0.95f);
+}
+
 TEST(ParticleSolverTest, FunnelSceneRunsBitForBitTheSameTwice) {
     SolverScene first = scenes::funnelScene();
     SolverScene second = scenes::funnelScene();

@@ -1,0 +1,117 @@
+#include "platform/softbody/SoftBodyBlueprint.h"
+
+#include "platform/core/Engine.h"
+#include "platform/softbody/SoftBodySkin.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace jf {
+namespace {
+
+struct BadBlueprint {
+    const char* json;
+    const char* mentions; // part of the error message
+};
+
+class BadBlueprintTest : public ::testing::TestWithParam<BadBlueprint> {};
+
+TEST_P(BadBlueprintTest, IsRejectedWithAMessageNamingTheFileAndTheProblem) {
+    try {
+        SoftBodyBlueprint::fromText(GetParam().json, "Blueprints/Test.json");
+        FAIL() << "accepted " << GetParam().json;
+    } catch (const BlueprintError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Blueprints/Test.json"), std::string::npos) << what;
+        EXPECT_NE(what.find(GetParam().mentions), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadBlueprintTest,
+    ::testing::Values(BadBlueprint{"{ \"shape\": ", "not valid JSON"}, BadBlueprint{"[1, 2]", "expected an object"},
+                      BadBlueprint{"{ \"radius\": 0.5 }", "/shape"},
+                      BadBlueprint{"{ \"shape\": \"cube\" }", "unknown shape \"cube\""},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"colour\": 1 }", "/colour: unknown key"},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"count\": -3 }", "/count"},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"count\": 1e9 }", "/count"},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"stiffness\": 2 }", "/stiffness"},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"mass\": \"heavy\" }", "/mass: expected a number"},
+                      BadBlueprint{"{ \"shape\": \"ball\", \"radius\": 0.01, \"particleRadius\": 0.5 }",
+                                   "too large for the ball"},
+                      BadBlueprint{"{ \"shape\": \"disc\", \"layers\": 0 }", "layer count"},
+                      BadBlueprint{"{ \"positions\": [] }", "/positions"},
+                      BadBlueprint{"{ \"positions\": [[0, 1]] }", "/positions/0"}));
+
+TEST(SoftBodyBlueprintTest, BallWithACountHasThatManyParticles) {
+    const SoftBodyBlueprint bp =
+        SoftBodyBlueprint::fromText(R"({ "shape": "ball", "radius": 0.5, "count": 250, "mass": 2 })", "t");
+    EXPECT_EQ(bp.particleCount(), 250);
+    EXPECT_FLOAT_EQ(bp.mass, 2.0f);
+    EXPECT_GT(bp.particleRadius, 0.04f);
+    EXPECT_LT(bp.particleRadius, 0.07f);
+}
+
+TEST(SoftBodyBlueprintTest, RestPositionsAnswerByIndexAndReadZeroPastTheCount) {
+    Engine engine(EngineConfig{test::fixturesDir(), "."});
+    const auto bp = SoftBodyBlueprint::load("softbody/Triangle");
+    ASSERT_EQ(bp->particleCount(), 3);
+    EXPECT_EQ(bp->restPosition(1), (Vec3{0.1f, -0.1f, 0.5f}));
+    EXPECT_EQ(bp->restPosition(3), Vec3{});
+    EXPECT_EQ(bp->restPosition(-1), Vec3{});
+    EXPECT_FLOAT_EQ(bp->particleRadius, 0.04f);
+    EXPECT_FLOAT_EQ(bp->mass, 3.0f);
+}
+
+TEST(SoftBodyBlueprintTest, MissingAndDamagedFilesAreClearErrors) {
+    Engine engine(EngineConfig{test::fixturesDir(), "."});
+    EXPECT_THROW(SoftBodyBlueprint::load("softbody/Nothing"), BlueprintError);
+    EXPECT_THROW(SoftBodyBlueprint::load("softbody/Broken"), BlueprintError);
+    EXPECT_THROW(SoftBodyBlueprint::load("../softbody/Triangle"), BlueprintError);
+}
+
+TEST(SoftBodyBlueprintTest, TheGamesBlueprintsLoad) {
+    Engine engine(EngineConfig{test::assetsDir(), "."});
+    EXPECT_GT(SoftBodyBlueprint::load("Blueprints/Emoji")->particleCount(), 100);
+    EXPECT_EQ(SoftBodyBlueprint::load("Blueprints/Ball")->particleCount(), 250);
+}
+
+TEST(SkinBindingTest, DiscVerticesFollowTheBodyAsItMovesAndTurns) {
+    // Particles on a small grid, a disc rim of 8 vertices around them.
+    std::vector<Vec3> rest;
+    for (int y = -2; y <= 2; ++y)
+        for (int x = -2; x <= 2; ++x)
+            rest.push_back({0.1f * x, 0.1f * y, 0});
+    std::vector<Vec3> rim;
+    for (int k = 0; k < 8; ++k) {
+        const float a = 0.785398f * static_cast<float>(k);
+        rim.push_back({0.25f * std::cos(a), 0.25f * std::sin(a), 0});
+    }
+    SkinBinding binding;
+    binding.bind(rest, rim);
+    ASSERT_EQ(binding.vertexCount(), 8);
+
+    // The body moved by (3, 1, 0) and turned 90 degrees about z.
+    const Quat turn = Quat::euler(0, 0, 90);
+    std::vector<Float4> positions;
+    positions.push_back({}); // a slot of another body before this one
+    for (const Vec3& p : rest)
+        positions.push_back(Float4(Vec3{3, 1, 0} + turn * p));
+    std::vector<Vec3> out;
+    binding.deform(positions, 1, turn, out);
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 expected = Vec3{3, 1, 0} + turn * rim[k];
+        EXPECT_NEAR((out[k] - expected).length(), 0.0f, 1e-4f) << "vertex " << k;
+    }
+
+    // Squashed to half height: the rim squashes with the particles near it.
+    for (size_t i = 0; i < rest.size(); ++i)
+        positions[i + 1] = Float4(Vec3{rest[i].x, rest[i].y * 0.5f, 0});
+    binding.deform(positions, 1, Quat{}, out);
+    EXPECT_LT(out[2].y, 0.25f * 0.8f) << "top of the rim came down";
+    EXPECT_NEAR(out[0].x, 0.25f, 0.02f) << "side of the rim stays";
+}
+
+} // namespace
+} // namespace jf
