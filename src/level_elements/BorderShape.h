@@ -4,8 +4,8 @@
 
 namespace jf {
 
-// Marks a deadly border: an emoji touching a collider on this object respawns instead of
-// activating anything here.
+// Marks a deadly border: an emoji touching a collider on this object respawns at its last checkpoint
+// (or where it started) instead of activating anything here.
 class BorderShape : public Component {};
 
 } // namespace jf

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "actors/Emoji.h"
 #include "level_elements/Collidable.h"
 
 namespace jf {
 
-// The respawn point of the emoji that first touches it.
+// The respawn point of the emojis: the first emoji to touch it makes it its checkpoint; later touches,
+// by that emoji or any other, do nothing.
 class Checkpoint : public Collidable {
 public:
-    bool activate(Emoji& emoji) override {
-        if (!Collidable::activate(emoji))
-            return false;
-        emoji.handleCheckpointTouched(this);
-        return true;
-    }
+    bool activate(Emoji& emoji) override;
 };
 
 } // namespace jf

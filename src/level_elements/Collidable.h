@@ -6,11 +6,14 @@ namespace jf {
 
 class Emoji;
 
-// Base of every level element that reacts to an emoji's touch. The first touch by any emoji claims
-// it for everyone; subclasses decide what a touch does.
+// Base of every level element that reacts to an emoji's touch. Emojis call activate on every
+// collidable of a touched object, in component order, on every solver step the contact lasts; the
+// `activated` flag decides whether a touch does anything. The first touch by any emoji (player or not)
+// claims the element for everyone.
 class Collidable : public Component {
 public:
-    // Returns whether this call claimed the collidable. The base version is the claim itself.
+    // Returns whether this call claimed the collidable and did its work. The base version is the claim
+    // itself, which every subclass runs first.
     virtual bool activate(Emoji& emoji) {
         (void)emoji;
         if (activated)
@@ -19,6 +22,7 @@ public:
         return true;
     }
     bool isActivated() const { return activated; }
+    // Re-arms the collidable (pegs do this through a delayed call named "deactivate").
     void deactivate() { activated = false; }
 
 protected:

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "level_elements/Collidable.h"
+#include "platform/content/Template.h"
+
+namespace jf {
+
+// A diamond only the player's emoji can collect. Its soft-body collider takes the non-player phase, so
+// non-player emojis pass through it and the player's emoji bumps into it.
+class DiamondCollidable : public Collidable {
+public:
+    // Created where the diamond was collected, beside the diamond (same parent).
+    Prefab onCollectedEffectPrefab;
+
+    // The particle phase of non-player emojis; the player's emoji uses 1.
+    static constexpr int NON_PLAYER_PHASE = 2;
+
+    void start() override;
+    bool activate(Emoji& emoji) override;
+};
+
+} // namespace jf

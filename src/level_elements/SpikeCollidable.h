@@ -1,0 +1,13 @@
+#pragma once
+
+#include "level_elements/Collidable.h"
+
+namespace jf {
+
+// Kills every emoji that touches it, on every touch; the claim only tells the first touch apart.
+class SpikeCollidable : public Collidable {
+public:
+    bool activate(Emoji& emoji) override;
+};
+
+} // namespace jf
