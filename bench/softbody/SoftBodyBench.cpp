@@ -5,7 +5,6 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-
 #include <memory>
 
 namespace {
@@ -33,30 +32,34 @@ template <class Build> void runScene(benchmark::State& state, Build build, int s
         benchmark::DoNotOptimize(scene.solver.positions().data());
     }
     state.counters["particles"] = particles;
-    state.counters["step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["step_per_1000"] = benchmark::Counter(
         steps * particles / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void DropScene2000Steps(benchmark::State& state) {
-    runScene(state, [] { return scenes::dropScene(); }, 2000);
+    runScene(
+        state, [] { return scenes::dropScene(); }, 2000);
 }
 BENCHMARK(DropScene2000Steps)->Unit(benchmark::kMillisecond);
 
 void FunnelScene2000Steps(benchmark::State& state) {
-    runScene(state, [] { return scenes::funnelScene(); }, 2000);
+    runScene(
+        state, [] { return scenes::funnelScene(); }, 2000);
 }
 BENCHMARK(FunnelScene2000Steps)->Unit(benchmark::kMillisecond);
 
 // The first 6 s of the funnel: every body awake, falling, tumbling over pegs and piling up.
 void FunnelSceneFirst300Steps(benchmark::State& state) {
-    runScene(state, [] { return scenes::funnelScene(); }, 300);
+    runScene(
+        state, [] { return scenes::funnelScene(); }, 300);
 }
 BENCHMARK(FunnelSceneFirst300Steps)->Unit(benchmark::kMillisecond);
 
 void WallScene100Steps(benchmark::State& state) {
-    runScene(state, [] { return scenes::wallScene(); }, 100);
+    runScene(
+        state, [] { return scenes::wallScene(); }, 100);
 }
 BENCHMARK(WallScene100Steps)->Unit(benchmark::kMillisecond);
 
