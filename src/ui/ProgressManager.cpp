@@ -1,0 +1,85 @@
+#include "ui/ProgressManager.h"
+
+#include "actors/EmojiPlayer.h"
+#include "game_flow/Level.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Mathf.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIManager.h"
+#include "utils/TransformUtils.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace jf {
+
+namespace {
+
+// The finish lives with the level elements; it is reached by its registered type name so that the
+// bar depends on nothing but its place in the level.
+constexpr const char* FINISH_TYPE = "FinishCheckpoint";
+
+Component* findFinish(const Transform& t, int depth) {
+    for (const auto& c : t.gameObject().components())
+        if (c->typeName() == FINISH_TYPE)
+            return c.get();
+    if (depth <= 0)
+        return nullptr;
+    for (const Transform* child : t.children())
+        if (Component* found = findFinish(*child, depth - 1))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+void ProgressManager::start() {
+    level = getComponent<Level>();
+    EmojiPlayer* p = TransformUtils::find<EmojiPlayer>(&transform(), SEARCH_DEPTH);
+    if (!p)
+        throw std::runtime_error("ProgressManager on '" + gameObject().name() +
+                                 "': no EmojiPlayer within two levels of the level root");
+    player = p;
+    Component* finish = findFinish(transform(), SEARCH_DEPTH);
+    if (!finish)
+        throw std::runtime_error("ProgressManager on '" + gameObject().name() +
+                                 "': no FinishCheckpoint within two levels of the level root");
+    finishY = finish->transform().position().y;
+    // Measured while the player is still frozen at its start.
+    pathLength = std::fabs(p->transform().position().y - finishY);
+    measured = true;
+}
+
+void ProgressManager::handleLevelStarted() {
+    std::vector<UIManager*> screens;
+    TransformUtils::findAllInScene<UIManager>(screens, 1);
+    progressBar.reset();
+    for (UIManager* screen : screens)
+        progressBar = TransformUtils::find<RectTransform>(&screen->transform(), progressImageName);
+    if (RectTransform* bar = progressBar.get())
+        progressBarWidth = bar->width();
+}
+
+float ProgressManager::remainingFraction() const {
+    EmojiPlayer* p = player.get();
+    // A start at the finish height has no way to go: the bar shows full rather than dividing by zero.
+    if (!p || pathLength <= 0.0f)
+        return 0.0f;
+    return mathf::clamp01((p->transform().position().y - finishY) / pathLength);
+}
+
+RectTransform* ProgressManager::getProgressBar() const {
+    return progressBar.get();
+}
+
+void ProgressManager::update() {
+    RectTransform* bar = progressBar.get();
+    if (!bar || !measured || !player)
+        return;
+    Vec2 offset = bar->offsetMax();
+    offset.x = -remainingFraction() * progressBarWidth;
+    bar->setOffsetMax(offset);
+}
+
+} // namespace jf
