@@ -4,9 +4,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/softbody/ParticleLayout.h"
 #include "platform/softbody/SoftBodyActor.h"
 #include "platform/softbody/SoftBodyCollider.h"
+#include "platform/softbody/SoftBodySkin.h"
 #include "platform/softbody/SoftBodySolver.h"
 #include "support/TestSupport.h"
 
@@ -252,6 +255,27 @@ TEST_F(SoftBodyFixture, BallLandingOnOneEndOfAHingedPlankTurnsIt) {
     ASSERT_TRUE(hinge.isConnected());
     // The ball's weight on the +x end turns the plank that end down: negative about +z.
     EXPECT_LT(firstTurn, -10.0f);
+}
+
+TEST_F(SoftBodyFixture, SkinOfADiscEmojiFollowsItsBodyEveryFrame) {
+    solver.gravity = {};
+    solver.updateParameters();
+    auto disc = std::make_shared<SoftBodyBlueprint>();
+    disc->restPositions = discLayout(0.5f, 0.05f, 2).positions;
+    disc->particleRadius = 0.05f;
+    SoftBodyActor& actor = addActor({2, 3, 0}, disc);
+    SkinnedMeshRenderer& skin = actor.gameObject().addComponent<SkinnedMeshRenderer>();
+    skin.sharedMesh = Mesh::builtin("disc");
+    actor.gameObject().addComponent<SoftBodySkin>();
+    for (int s : actor.solverIndices())
+        solver.velocities()[static_cast<size_t>(s)] = Float4(1, 0, 0, 0);
+    step(10); // 0.2 s at 1 unit/s
+    const std::vector<Vec3> world = skin.worldVertices();
+    ASSERT_EQ(world.size(), static_cast<size_t>(skin.sharedMesh->vertexCount()));
+    for (size_t v = 0; v < world.size(); ++v) {
+        const Vec3 expected = Vec3{2.2f, 3, 0} + skin.sharedMesh->vertices()[v];
+        EXPECT_NEAR((world[v] - expected).length(), 0.0f, 0.01f) << "vertex " << v;
+    }
 }
 
 } // namespace
