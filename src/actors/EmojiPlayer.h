@@ -20,9 +20,9 @@ public:
     Prefab checkpointFlagPrefab;
     Prefab overheadArrowPrefab;
     // Velocity change (units/s) per pixel of drag.
-    float accelerationControlRatio = 0.02f;
+    float accelerationControlRatio = 0.025f;
     // Cap on the drag length used in one step, pixels.
-    float maxMovementForce = 60.0f;
+    float maxMovementForce = 40.0f;
 
     void awake() override;
     void start() override;
