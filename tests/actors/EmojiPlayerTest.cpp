@@ -176,6 +176,22 @@ TEST_F(EmojiPlayerTest, AFlagMarksEachNewCheckpointOnce) {
     EXPECT_EQ(p->getLastActivatedCheckpoint(), &cp);
 }
 
+TEST_F(EmojiPlayerTest, FinishingSpawnsConfettiAboveTheBodyAndIgnoresTouchesFromThenOn) {
+    setRatio(0.02f, 60.0f);
+    const Vec3 body = ActorHarness::actorOf(*p).transform().position();
+    // The level then reports to its game manager, which this fixture scene does not have.
+    EXPECT_THROW(p->finish(), std::runtime_error);
+    Transform* confetti = h.level->transform().find("Confetti");
+    ASSERT_NE(confetti, nullptr);
+    EXPECT_NEAR((confetti->position() - (body + Vec3(0, 1, 0))).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((confetti->rotation().eulerAngles() - Vec3(270, 0, 0)).length(), 0.0f, 1e-3f);
+    EXPECT_TRUE(p->isFinished());
+    h.touch(Kind::TouchDown, {100, 100});
+    h.frames(1);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchMove, {150, 100}); }).length(), 0.0f, 1e-4f);
+    EXPECT_FALSE(p->isTouchDown());
+}
+
 TEST(OverheadArrowTest, HoversOverTheFrozenEmojiAndLeavesTwoSecondsAfterPlayBegins) {
     ActorHarness h;
     h.load();
