@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace jf {
@@ -17,6 +18,24 @@ bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
 }
 
 constexpr long kMaxGridCells = 1 << 15;
+
+// Four lanes of floats for the per-particle loops. Each lane does exactly the scalar operations in the
+// scalar order, so results are bit-identical to scalar code on every target (SSE, NEON, or none).
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes load(const Float4& f) {
+    Lanes v;
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+}
+
+void store(Float4& f, Lanes v) {
+    std::memcpy(static_cast<void*>(&f), &v, sizeof v);
+}
+
+Lanes splat(float x) {
+    return Lanes{x, x, x, x};
+}
 
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
 float spreadEpsilon(const Mat3& restCovariance) {
@@ -135,7 +154,7 @@ int ParticleSolver::addBody(const BodyDescription& d) {
         const int i = body.first + k;
         const Vec3 p = d.position + rot * d.restPositions[k];
         positions_[i] = Float4(p);
-        previous_[i] = p;
+        previous_[i] = Float4(p);
         velocities_[i] = {};
         radius_[i] = d.particleRadius;
         invMass_[i] = invMass;
@@ -259,7 +278,7 @@ void ParticleSolver::teleportParticle(int index, Vec3 position) {
         return;
     const Vec3 offset = position - positions_[index].xyz();
     positions_[index] = Float4(position, positions_[index].w);
-    previous_[index] += offset;
+    previous_[index] = Float4(previous_[index].xyz() + offset);
     bodies_[particleBody_[index]].pendingWake = true;
 }
 
@@ -476,20 +495,26 @@ void ParticleSolver::gatherParticlePairs(float dt) {
     }
 }
 
-void ParticleSolver::predict(Body& b, float h) {
+void ParticleSolver::predict(Body& b, float h, bool fromMotion) {
     if (b.mass <= 0.0f)
         return;
     const Vec3 g = parameters_.gravity * h;
     const float keep = std::max(0.0f, 1.0f - parameters_.damping * h);
     const float maxSpeed2 = parameters_.maxSpeed * parameters_.maxSpeed;
+    const float inv = 1.0f / h;
+    const Lanes gLanes{g.x, g.y, g.z, 0.0f};
+    const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
     for (int i = b.first; i < b.first + b.count; ++i) {
-        Vec3 v = (velocities_[i].xyz() + g) * keep;
-        const float s2 = v.sqrLength();
+        const Lanes p = load(positions_[i]);
+        // Later substeps take the velocity from the last substep's motion (stored only at the end).
+        Lanes v = fromMotion ? (p - load(previous_[i])) * invLanes : load(velocities_[i]);
+        v[3] = 0.0f; // the spare lane may hold whatever game code wrote there
+        v = (v + gLanes) * keepLanes;
+        const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (s2 > maxSpeed2)
-            v *= parameters_.maxSpeed / std::sqrt(s2);
-        const Vec3 p = positions_[i].xyz();
-        previous_[i] = p;
-        positions_[i] = Float4(p + v * h);
+            v *= splat(parameters_.maxSpeed / std::sqrt(s2));
+        store(previous_[i], p);
+        store(positions_[i], p + v * hLanes);
     }
 }
 
@@ -505,28 +530,20 @@ void ParticleSolver::matchShape(Body& b, float alpha) {
         const int* members = b.members.data() + c.firstMember;
         const Vec3* rest = b.restOffsets.data() + c.firstMember;
         // Rest offsets are centred, so sum (x - c) q^T = sum x q^T: one pass gives centre and covariance.
-        float sx = 0, sy = 0, sz = 0;
-        float a00 = 0, a01 = 0, a02 = 0, a10 = 0, a11 = 0, a12 = 0, a20 = 0, a21 = 0, a22 = 0;
+        Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
         for (int m = 0; m < c.memberCount; ++m) {
-            const Float4& p = pos[members[m]];
+            const Lanes p = load(pos[single ? m : members[m]]);
             const Vec3 q = rest[m];
-            sx += p.x;
-            sy += p.y;
-            sz += p.z;
-            a00 += p.x * q.x;
-            a01 += p.x * q.y;
-            a02 += p.x * q.z;
-            a10 += p.y * q.x;
-            a11 += p.y * q.y;
-            a12 += p.y * q.z;
-            a20 += p.z * q.x;
-            a21 += p.z * q.y;
-            a22 += p.z * q.z;
+            sum += p;
+            col0 += p * q.x;
+            col1 += p * q.y;
+            col2 += p * q.z;
         }
         const float inv = 1.0f / static_cast<float>(c.memberCount);
-        const Vec3 centre{sx * inv, sy * inv, sz * inv};
+        const Vec3 centre{sum[0] * inv, sum[1] * inv, sum[2] * inv};
         // Columns: apq.cK = sum p * q[K].
-        const Mat3 apq{Vec3{a00, a10, a20}, Vec3{a01, a11, a21}, Vec3{a02, a12, a22}};
+        const Mat3 apq{Vec3{col0[0], col0[1], col0[2]}, Vec3{col1[0], col1[1], col1[2]},
+                       Vec3{col2[0], col2[1], col2[2]}};
         c.rotation = extractRotation(apq, c.rotation, 2);
         const Mat3 r = Mat3::fromQuat(c.rotation);
 
@@ -544,22 +561,25 @@ void ParticleSolver::matchShape(Body& b, float alpha) {
         const float r02 = r.c2.x * k, r12 = r.c2.y * k, r22 = r.c2.z * k;
         const float cx = centre.x * alpha, cy = centre.y * alpha, cz = centre.z * alpha;
         const float keep = 1.0f - alpha;
+        if (single) {
+            // The one cluster holds every particle in order: move them straight towards their goals.
+            const Lanes base{cx, cy, cz, 0.0f};
+            const Lanes rc0{r00, r10, r20, 0.0f}, rc1{r01, r11, r21, 0.0f}, rc2{r02, r12, r22, 0.0f};
+            const Lanes keepLanes = splat(keep);
+            for (int m = 0; m < c.memberCount; ++m) {
+                const Vec3 q = rest[m];
+                const Lanes goal = base + rc0 * q.x + rc1 * q.y + rc2 * q.z;
+                store(pos[m], load(pos[m]) * keepLanes + goal);
+            }
+            continue;
+        }
         for (int m = 0; m < c.memberCount; ++m) {
             const int i = members[m];
             const Vec3 q = rest[m];
-            const float gx = cx + r00 * q.x + r01 * q.y + r02 * q.z;
-            const float gy = cy + r10 * q.x + r11 * q.y + r12 * q.z;
-            const float gz = cz + r20 * q.x + r21 * q.y + r22 * q.z;
-            Float4& p = pos[i];
-            if (single) {
-                p.x = p.x * keep + gx;
-                p.y = p.y * keep + gy;
-                p.z = p.z * keep + gz;
-            } else {
-                delta[i].x += gx - alpha * p.x;
-                delta[i].y += gy - alpha * p.y;
-                delta[i].z += gz - alpha * p.z;
-            }
+            const Float4& p = pos[i];
+            delta[i].x += (cx + r00 * q.x + r01 * q.y + r02 * q.z) - alpha * p.x;
+            delta[i].y += (cy + r10 * q.x + r11 * q.y + r12 * q.z) - alpha * p.y;
+            delta[i].z += (cz + r20 * q.x + r21 * q.y + r22 * q.z) - alpha * p.z;
         }
     }
     if (single)
@@ -593,7 +613,7 @@ void ParticleSolver::solvePairs(float h) {
         Vec3 na = pa + n * (pen * wa / w);
         Vec3 nb = pb - n * (pen * wb / w);
         // Coulomb friction on the relative sliding of this substep.
-        const Vec3 rel = (na - previous_[a]) - (nb - previous_[b]);
+        const Vec3 rel = (na - previous_[a].xyz()) - (nb - previous_[b].xyz());
         const Vec3 tangent = rel - n * Vec3::dot(rel, n);
         const float tl = tangent.length();
         if (tl > 1e-12f) {
@@ -632,12 +652,12 @@ void ParticleSolver::solveColliders(float h) {
         p += n * pen;
         // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
         // fired out: the outward speed the correction gives is capped.
-        const float outward = Vec3::dot(p - previous_[i], n);
+        const float outward = Vec3::dot(p - previous_[i].xyz(), n);
         const float cap = parameters_.maxDepenetrationSpeed * h;
         if (outward > cap)
-            previous_[i] += n * (outward - cap);
+            previous_[i] = Float4(previous_[i].xyz() + n * (outward - cap));
         const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
-        const Vec3 rel = (p - previous_[i]) - col.velocityAt(p) * h;
+        const Vec3 rel = (p - previous_[i].xyz()) - col.velocityAt(p) * h;
         const Vec3 tangent = rel - n * Vec3::dot(rel, n);
         const float tl = tangent.length();
         if (tl > 1e-12f)
@@ -652,7 +672,7 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
         return;
     const float inv = 1.0f / h;
     for (int i = b.first; i < b.first + b.count; ++i)
-        velocities_[i] = Float4((positions_[i].xyz() - previous_[i]) * inv);
+        store(velocities_[i], (load(positions_[i]) - load(previous_[i])) * splat(inv));
 }
 
 void ParticleSolver::reportContacts() {
@@ -685,11 +705,16 @@ void ParticleSolver::updateBodyFrames(float dt) {
             sumSpeed2 += velocities_[i].xyz().sqrLength();
         }
         c /= static_cast<float>(b.count);
-        Mat3 apq = Mat3::zero();
-        for (int k = 0; k < b.count; ++k)
-            apq.addOuter(positions_[b.first + k].xyz() - c, b.rest[k]);
         b.center = c;
-        b.rotation = extractRotation(apq, b.rotation, 4);
+        if (b.clusters.size() == 1) {
+            // The one cluster already is the whole body, matched in the last substep.
+            b.rotation = b.clusters[0].rotation;
+        } else {
+            Mat3 apq = Mat3::zero();
+            for (int k = 0; k < b.count; ++k)
+                apq.addOuter(positions_[b.first + k].xyz() - c, b.rest[k]);
+            b.rotation = extractRotation(apq, b.rotation, 4);
+        }
 
         const float meanSpeed2 = sumSpeed2 / static_cast<float>(b.count);
         if (b.mass > 0.0f && meanSpeed2 < sleep2) {
@@ -765,16 +790,16 @@ void ParticleSolver::step(float dt) {
     for (int s = 0; s < substeps; ++s) {
         for (Body& b : bodies_)
             if (b.alive && !b.asleep)
-                predict(b, h);
+                predict(b, h, s > 0);
         for (Body& b : bodies_)
             if (b.alive && !b.asleep)
                 matchShape(b, b.substepAlpha);
         solvePairs(h);
         solveColliders(h);
-        for (Body& b : bodies_)
-            if (b.alive && !b.asleep)
-                finishSubstep(b, h);
     }
+    for (Body& b : bodies_)
+        if (b.alive && !b.asleep)
+            finishSubstep(b, h);
     reportContacts();
     updateBodyFrames(dt);
     // Remember what each newly sleeping body rests on.

@@ -175,7 +175,7 @@ private:
     void gatherColliderCandidates(float dt);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
-    void predict(Body& body, float h);
+    void predict(Body& body, float h, bool fromMotion);
     void matchShape(Body& body, float alpha);
     void solvePairs(float h);
     void solveColliders(float h);
@@ -195,7 +195,7 @@ private:
 
     std::vector<Float4> positions_;
     std::vector<Float4> velocities_;
-    std::vector<Vec3> previous_;
+    std::vector<Float4> previous_; // positions at the start of the substep
     std::vector<Vec3> delta_;
     std::vector<float> radius_;
     std::vector<float> invMass_;
