@@ -95,6 +95,10 @@ void SoftBodyActor::onDisable() {
     unload();
 }
 
+void SoftBodyActor::onDestroy() {
+    unload();
+}
+
 void SoftBodyActor::followBody() {
     if (const SoftBodySolver* s = solver_.get(); s && isLoaded())
         transform().setPosition(s->core().bodyCenter(body_));

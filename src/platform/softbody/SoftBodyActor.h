@@ -48,6 +48,7 @@ public:
     void onEnable() override;
     void start() override;
     void onDisable() override;
+    void onDestroy() override;
 
     // Called by the solver after each of its steps.
     void followBody();

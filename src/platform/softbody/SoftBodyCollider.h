@@ -23,6 +23,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override { onDisable(); }
 
 private:
     int index_ = -1;

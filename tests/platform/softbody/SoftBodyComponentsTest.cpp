@@ -97,6 +97,16 @@ TEST_F(SoftBodyFixture, DisabledActorIsNotLoadedAndReadsAtTheOrigin) {
     EXPECT_EQ(solver.velocities()[static_cast<size_t>(actor.solverIndices()[0])].y, 0.0f);
 }
 
+TEST_F(SoftBodyFixture, DestroyedActorLeavesTheSolver) {
+    SoftBodyActor& doomed = addActor({0, 0, 0}, blockBlueprint(), "Doomed");
+    const int s = doomed.solverIndices()[0];
+    destroy(doomed.gameObject());
+    step();
+    EXPECT_EQ(solver.particleToActor(s).actor, nullptr);
+    SoftBodyActor& next = addActor({3, 0, 0});
+    EXPECT_EQ(next.solverIndices()[0], s) << "the freed slots are reused";
+}
+
 TEST_F(SoftBodyFixture, TeleportMovesAParticleWithoutAddingVelocity) {
     solver.gravity = {};
     solver.updateParameters();
