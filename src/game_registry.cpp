@@ -2,11 +2,14 @@
 
 #include "actors/ActorComponents.h"
 #include "camera/CameraFollow.h"
+#include "demo/DemoComponents.h"
 #include "dev_tools/DebugConsoleComponents.h"
 #include "dev_tools/DevToolsSettings.h"
+#include "dev_tools/ParticleAnalyzer.h"
 #include "dev_tools/ScreenshotRecorder.h"
 #include "effects/EffectsComponents.h"
 #include "game_flow/GameFlowComponents.h"
+#include "level_elements/LevelElementComponents.h"
 #include "level_elements/MovingPlatformComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/path/PathComponent.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/UiComponents.h"
 #include "tile_grid/TileGridComponents.h"
 #include "ui/GameUiComponents.h"
+#include "ui/HintComponents.h"
 #include "utils/UtilsComponents.h"
 
 #include <cstdlib>
@@ -38,12 +42,16 @@ void registerAllComponents() {
     registerEffectsComponents();
     registerCameraComponents();
     registerActorComponents();
+    registerLevelElementComponents();
     registerMovingPlatformComponents();
     registerGameUiComponents();
+    registerHintComponents();
     registerGameFlowComponents();
     registerDebugConsoleComponents();
     registerScreenshotRecorder();
+    registerParticleAnalyzer();
     registerTileGridComponents();
+    registerDemoComponents();
 }
 
 namespace {
