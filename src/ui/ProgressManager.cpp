@@ -2,6 +2,7 @@
 
 #include "actors/EmojiPlayer.h"
 #include "game_flow/Level.h"
+#include "level_elements/FinishCheckpoint.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
@@ -14,26 +15,6 @@
 
 namespace jf {
 
-namespace {
-
-// The finish lives with the level elements; it is reached by its registered type name so that the
-// bar depends on nothing but its place in the level.
-constexpr const char* FINISH_TYPE = "FinishCheckpoint";
-
-Component* findFinish(const Transform& t, int depth) {
-    for (const auto& c : t.gameObject().components())
-        if (c->typeName() == FINISH_TYPE)
-            return c.get();
-    if (depth <= 0)
-        return nullptr;
-    for (const Transform* child : t.children())
-        if (Component* found = findFinish(*child, depth - 1))
-            return found;
-    return nullptr;
-}
-
-} // namespace
-
 void ProgressManager::start() {
     level = getComponent<Level>();
     EmojiPlayer* p = TransformUtils::find<EmojiPlayer>(&transform(), SEARCH_DEPTH);
@@ -41,7 +22,7 @@ void ProgressManager::start() {
         throw std::runtime_error("ProgressManager on '" + gameObject().name() +
                                  "': no EmojiPlayer within two levels of the level root");
     player = p;
-    Component* finish = findFinish(transform(), SEARCH_DEPTH);
+    FinishCheckpoint* finish = TransformUtils::find<FinishCheckpoint>(&transform(), SEARCH_DEPTH);
     if (!finish)
         throw std::runtime_error("ProgressManager on '" + gameObject().name() +
                                  "': no FinishCheckpoint within two levels of the level root");

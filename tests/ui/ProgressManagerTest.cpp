@@ -1,14 +1,19 @@
 #include "ui/ProgressManager.h"
 
 #include "actors/EmojiPlayer.h"
-#include "game_registry.h"
-#include "platform/content/ComponentRegistry.h"
+#include "level_elements/FinishCheckpoint.h"
+#include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/tween/TweenRegistration.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiComponents.h"
+#include "support/TestSupport.h"
+#include "ui/GameUiComponents.h"
 #include "ui/HintComponents.h"
 #include "ui/UIManager.h"
 
@@ -29,19 +34,17 @@ public:
     void finish() override {}
 };
 
-// Stands in for the finish checkpoint while the level elements do not register one.
-class StandInFinish : public Component {};
-
 constexpr float BAR_WIDTH = 600.0f;
 
 // A level root with a solver, the player below it and a finish; screens made on demand.
 class ProgressManagerTest : public ::testing::Test {
 protected:
     ProgressManagerTest() {
-        registerAllComponents();
+        registerRenderComponents();
+        registerTweenComponents();
+        registerUiComponents();
+        registerGameUiComponents();
         registerHintComponents();
-        if (!TypeRegistry::global().find("FinishCheckpoint"))
-            registerComponent<StandInFinish>("FinishCheckpoint");
         engine.service<RenderSystem>().setScreenSize(540, 960);
     }
 
@@ -55,7 +58,7 @@ protected:
         if (withFinish) {
             GameObject& finish = engine.createObject("Finish", &root.transform());
             finish.transform().setPosition({3, finishYAt, 0});
-            finish.addComponent(TypeRegistry::global().find("FinishCheckpoint")->create());
+            finish.addComponent<FinishCheckpoint>();
         }
         manager = &root.addComponent<ProgressManager>();
     }
@@ -79,7 +82,8 @@ protected:
     void frame() { engine.frame(1.0f / 60); }
     void movePlayerTo(float y) { player->transform().setPosition({0, y, 0}); }
 
-    Engine engine;
+    test::TempDir data;
+    Engine engine{EngineConfig{test::assetsDir(), data.path()}};
     StillPlayer* player = nullptr;
     ProgressManager* manager = nullptr;
 };
@@ -182,6 +186,26 @@ TEST_F(ProgressManagerTest, TheLevelAttachesTheBarThroughTheRegisteredOperation)
     frame();
     EXPECT_EQ(manager->getProgressBar(), bar);
     EXPECT_NEAR(bar->offsetMax().x, -BAR_WIDTH, 1e-3f);
+}
+
+TEST_F(ProgressManagerTest, TheGameplayScreenTemplatesBarFillsAsThePlayerDescends) {
+    makeLevel(0, -20);
+    frame();
+    instantiate(*Resources::load("Prefabs/UI/GameStartScreen"));
+    GameObject& gameplay = instantiate(*Resources::load("Prefabs/UI/GameplayScreen"));
+    frame();
+    manager->handleLevelStarted();
+    RectTransform* bar = manager->getProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->gameObject().name(), "LevelProgressBar");
+    EXPECT_TRUE(bar->transform().isChildOf(gameplay.transform()));
+    const float full = bar->width();
+    ASSERT_GT(full, 0.0f);
+    frame();
+    EXPECT_NEAR(bar->width(), 0.0f, 1e-3f);
+    movePlayerTo(-5);
+    frame();
+    EXPECT_NEAR(bar->width(), 0.25f * full, 1e-2f);
 }
 
 } // namespace
