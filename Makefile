@@ -10,7 +10,7 @@ deps:
 
 build: deps
 	cmake --preset $(PRESET_RUN) >/dev/null
-	cmake --build --preset $(PRESET_RUN)
+	cmake --build --preset $(PRESET_RUN) --target jellyfall
 
 run: build
 	@scripts/run-game build/$(PRESET_RUN)/src/jellyfall $(ARGS)
@@ -20,8 +20,10 @@ test: deps
 	cmake --build --preset $(PRESET_TEST)
 	ctest --preset $(PRESET_TEST)
 
-bench: build
-	@for b in build/$(PRESET_RUN)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+bench: deps
+	cmake --preset $(PRESET_RUN) >/dev/null
+	cmake --build --preset $(PRESET_RUN)
+	@for b in build/$(PRESET_RUN)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
