@@ -7,6 +7,7 @@
 #include "actors/ActorComponents.h"
 #include "actors/EmojiEnemy.h"
 #include "actors/EmojiPlayer.h"
+#include "effects/EffectsComponents.h"
 #include "level_elements/DiamondCollidable.h"
 #include "level_elements/LevelElementComponents.h"
 #include "level_elements/MovingPlatformComponents.h"
@@ -73,6 +74,7 @@ inline void registerElementTestComponents() {
     registerPhysicsComponents();
     registerSoftBodyComponents();
     registerUtilsComponents();
+    registerEffectsComponents();
     registerActorComponents();
     registerMovingPlatformComponents();
     registerLevelElementComponents();
