@@ -81,12 +81,17 @@ void SoftBodySolver::stepSolver(float dt, std::span<const SolverCollider> collid
             actor->followBody();
     pushImpulsesToRigidBodies();
 
-    // Copy: a handler may add or remove handlers.
-    std::vector<CollisionHandler> handlers;
+    // By id: a handler may add or remove handlers (a removed one is not called; one added now waits).
+    handlerIds_.clear();
     for (auto& [id, h] : handlers_)
-        handlers.push_back(h);
-    for (CollisionHandler& h : handlers) {
+        handlerIds_.push_back(id);
+    for (int id : handlerIds_) {
+        auto it = handlers_.find(id);
+        if (it == handlers_.end())
+            continue;
         try {
+            // Called through a copy: the handler may remove itself while it runs.
+            CollisionHandler h = it->second;
             h(*this, core_.contacts());
         } catch (const std::exception& e) {
             Log::error("Exception in a soft-body collision handler of " + gameObject().name() + ": " + e.what());

@@ -67,6 +67,7 @@ private:
     ParticleSolver core_;
     std::vector<Ref<SoftBodyActor>> bodyActors_; // by body id
     std::map<int, CollisionHandler> handlers_;
+    std::vector<int> handlerIds_; // scratch of one step
     int nextHandler_ = 1;
     int stepCount_ = 0;
 };

@@ -191,6 +191,20 @@ TEST_F(SoftBodyFixture, CollisionEventReportsEachStepsContactsWithRegisteredColl
     EXPECT_EQ(touching, 4 * calls) << "the bottom four particles on every step";
 }
 
+TEST_F(SoftBodyFixture, CollisionHandlerMayRemoveItselfWhileItRuns) {
+    int calls = 0, otherCalls = 0;
+    int id = 0;
+    id = solver.addCollisionHandler([&](SoftBodySolver& s, std::span<const SolverContact>) {
+        ++calls;
+        s.removeCollisionHandler(id);
+    });
+    solver.addCollisionHandler([&](SoftBodySolver&, std::span<const SolverContact>) { ++otherCalls; });
+    const int before = solver.stepCount();
+    step(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(otherCalls, solver.stepCount() - before);
+}
+
 TEST_F(SoftBodyFixture, ColliderRegistryForgetsDisabledAndDestroyedColliders) {
     SoftBodyCollider& a = addBox({0, -10, 0}, {1, 1, 1}, "A");
     SoftBodyCollider& b = addBox({0, -20, 0}, {1, 1, 1}, "B");
