@@ -1,5 +1,8 @@
 #include "utils/Random.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -7,7 +10,10 @@
 namespace jf {
 
 namespace {
+// The tick count of the running game (replays reproduce it), or the wall clock outside a game.
 std::uint32_t tickCountSeed() {
+    if (Engine::tryCurrent())
+        return static_cast<std::uint32_t>(Time::tickCount());
     auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(ms.count());

@@ -41,6 +41,22 @@ printf '0 touch sideways 0 1 2\n' >"$data/bad.txt"
 check "a bad input script is a usage error" 2 $?
 grep -q "bad.txt:1:" "$data/out" || { echo "FAIL: the script error does not name the line"; failures=$((failures + 1)); }
 
+# A recorded run played back gives the same frames.
+printf '5 drag 100 600 400 300 20\n40 click 270 480\n' >"$data/drag.txt"
+"$bin" --headless --scene Demo --frames 60 --data-dir "$data/d" --input "$data/drag.txt" --record "$data/rec.txt" \
+    --screenshot 59:"$data/first.png" >"$data/out" 2>&1
+check "a recorded run" 0 $?
+"$bin" --headless --scene Demo --frames 60 --data-dir "$data/e" --input "$data/rec.txt" \
+    --screenshot 59:"$data/again.png" >"$data/out" 2>&1
+check "its replay" 0 $?
+if [ ! -s "$data/first.png" ] || ! cmp -s "$data/first.png" "$data/again.png"; then
+    echo "FAIL: the replay of a recording does not give the same last frame"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+grep -q "^0 dt " "$data/rec.txt" || { echo "FAIL: the recording has no frame times"; failures=$((failures + 1)); }
+
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?
 for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --dev; do

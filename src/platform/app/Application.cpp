@@ -84,6 +84,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         hooks.onEngineReady(engine, options);
     if (options.level)
         PlayerPrefs::setInt("LevelIndex", *options.level);
+    if (auto ticks = script.startTicks())
+        engine.time().startTicks = *ticks;
 
     std::unique_ptr<Frontend> frontend;
     if (hooks.makeFrontend) {
@@ -107,6 +109,7 @@ int runApplication(const Options& options, const AppHooks& hooks) {
     int frames = options.frames ? *options.frames
                                 : (options.headless ? std::max(DEFAULT_HEADLESS_FRAMES, script.lastFrame() + 2) : -1);
     InputScript recording;
+    recording.setStartTicks(engine.time().startTicks);
     const bool realTime = frontend && frontend->realTime() && !options.headless;
     auto last = std::chrono::steady_clock::now();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 namespace jf {
@@ -47,6 +48,10 @@ int Time::targetFrameRate() {
 void Time::setTargetFrameRate(int fps) {
     Engine::current().time().targetFrameRate = fps;
 }
+long long Time::tickCount() {
+    const TimeState& t = Engine::current().time();
+    return t.startTicks + static_cast<long long>(t.time * 1000.0);
+}
 
 // ---- Engine ----
 
@@ -55,6 +60,9 @@ Engine::Engine(EngineConfig config)
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     time_.fixedDeltaTime = config_.fixedDeltaTime;
     time_.maximumDeltaTime = config_.maximumDeltaTime;
+    time_.startTicks =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     previous_ = currentEngine;
     currentEngine = this;
     Input::setCurrent(&input_);

@@ -16,6 +16,10 @@ public:
     static bool inFixedStep();
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
+    // The system's millisecond tick count as the game sees it: the wall clock's count when the run
+    // started plus the game time since. A recorded run stores its start count, so a replay draws
+    // the same clock-seeded random numbers.
+    static long long tickCount();
 };
 
 struct TimeState {
@@ -29,6 +33,7 @@ struct TimeState {
     int frameCount = 0;
     bool inFixedStep = false;
     int targetFrameRate = -1;
+    long long startTicks = 0; // milliseconds, set by the engine from the wall clock
 };
 
 } // namespace jf

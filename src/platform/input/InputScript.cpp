@@ -86,6 +86,11 @@ InputScript InputScript::parse(std::istream& in, const std::string& source) {
             if (dt <= 0.0f || dt > 10.0f)
                 fail(source, lineNo, "dt must be between 0 and 10 seconds");
             script.setFrameTime(frame, dt);
+        } else if (cmd == "ticks") {
+            long long ticks;
+            if (frame != 0 || !(s >> ticks))
+                fail(source, lineNo, "ticks belongs to frame 0 and needs a whole number of milliseconds");
+            script.setStartTicks(ticks);
         } else if (cmd == "touch") {
             std::string what;
             s >> what;
@@ -186,6 +191,8 @@ std::optional<float> InputScript::frameTime(int frame) const {
 void InputScript::write(std::ostream& out) const {
     out << "# jellyfall input: <frame> <command> ...; positions in pixels from the bottom-left\n";
     out << std::setprecision(9);
+    if (startTicks_)
+        out << "0 ticks " << *startTicks_ << "\n";
     for (int f = 0; f <= lastFrame_; ++f) {
         if (auto dt = frameTime(f))
             out << f << " dt " << *dt << "\n";

@@ -19,6 +19,7 @@ public:
 
 // Input by frame, for headless runs and replays. One command a line, '#' starts a comment:
 //   <frame> dt <seconds>                      frame time of that frame (recorded play)
+//   0 ticks <milliseconds>                    the tick count the recorded run started at
 //   <frame> touch down|move|up|cancel <finger> <x> <y>
 //   <frame> mouse down|move|up <x> <y>
 //   <frame> key down|up <name>                names as Input uses them ("k", "return", "left")
@@ -37,6 +38,8 @@ public:
     std::optional<float> frameTime(int frame) const;
     int lastFrame() const { return lastFrame_; }
     bool empty() const { return events_.empty() && frameTimes_.empty(); }
+    std::optional<long long> startTicks() const { return startTicks_; }
+    void setStartTicks(long long ticks) { startTicks_ = ticks; }
 
     void add(int frame, const InputEvent& e);
     void setFrameTime(int frame, float dt) {
@@ -49,6 +52,7 @@ private:
     std::map<int, std::vector<InputEvent>> events_;
     std::map<int, float> frameTimes_;
     int lastFrame_ = -1;
+    std::optional<long long> startTicks_;
 };
 
 } // namespace jf

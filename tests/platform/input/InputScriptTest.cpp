@@ -63,7 +63,7 @@ TEST(InputScriptTest, TouchesCanDriveTheMouseButton) {
 }
 
 TEST(InputScriptTest, AWrittenScriptReadsBackTheSame) {
-    auto s = parse("0 dt 0.0166667\n0 touch down 0 1.5 2.25\n1 drag 0 0 30 0 3\n7 key down return\n8 text a b\n");
+    auto s = parse("0 ticks 123456789\n0 dt 0.0166667\n0 touch down 0 1.5 2.25\n1 drag 0 0 30 0 3\n7 key down return\n8 text a b\n");
     std::stringstream out;
     s.write(out);
     auto again = InputScript::parse(out, "again");
@@ -71,6 +71,7 @@ TEST(InputScriptTest, AWrittenScriptReadsBackTheSame) {
     again.write(out2);
     EXPECT_EQ(out.str(), out2.str());
     EXPECT_EQ(again.lastFrame(), 8);
+    EXPECT_EQ(again.startTicks(), 123456789);
 }
 
 TEST(InputScriptTest, BadLinesNameTheLine) {
