@@ -370,12 +370,19 @@ void ParticleSolver::gatherColliderCandidates(float dt) {
                 continue;
             const float reach = b.maxSpeed * dt + parameters_.collisionMargin;
             // The whole body is out of reach when its bounding sphere is.
-            if (col.distance(b.sphereCenter).distance - b.sphereRadius - col.source.thickness >= reach)
+            const float centreDistance = col.distance(b.sphereCenter).distance;
+            if (centreDistance - b.sphereRadius - col.source.thickness >= reach)
                 continue;
+            // Distance fields change no faster than the distance travelled: a particle closer to the
+            // centre than `clear` is out of reach without asking the shape.
+            const float clear = centreDistance - b.radius - col.source.thickness - reach;
+            const float clear2 = clear > 0.0f ? clear * clear : -1.0f;
             for (int i = b.first; i < b.first + b.count; ++i) {
                 if (phase_[i] == col.source.phase)
                     continue;
                 const Vec3 p = positions_[i].xyz();
+                if ((p - b.sphereCenter).sqrLength() < clear2)
+                    continue;
                 const SurfaceDistance sd = col.distance(p);
                 if (sd.distance - radius_[i] - col.source.thickness >= reach)
                     continue;
