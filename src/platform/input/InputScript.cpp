@@ -152,6 +152,10 @@ InputScript InputScript::parse(std::istream& in, const std::string& source) {
                 script.add(frame + i, {InputEvent::Kind::TouchMove, 0, {x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}, {}});
             }
             script.add(frame + frames + 1, {InputEvent::Kind::TouchUp, 0, {x1, y1}, {}});
+        } else if (cmd == "tap") {
+            float x = readFloat(s, source, lineNo, "x"), y = readFloat(s, source, lineNo, "y");
+            script.add(frame, {InputEvent::Kind::TouchDown, 0, {x, y}, {}});
+            script.add(frame + 1, {InputEvent::Kind::TouchUp, 0, {x, y}, {}});
         } else if (cmd == "click") {
             float x = readFloat(s, source, lineNo, "x"), y = readFloat(s, source, lineNo, "y");
             script.add(frame, {InputEvent::Kind::MouseDown, 0, {x, y}, {}});

@@ -25,7 +25,10 @@ public:
 //   <frame> key down|up <name>                names as Input uses them ("k", "return", "left")
 //   <frame> text <characters to the end of the line>
 //   <frame> drag <x0> <y0> <x1> <y1> <frames> finger 0 down at <frame>, moving evenly, up <frames> later
+//   <frame> tap <x> <y>                       finger 0 down at <frame>, up one frame later
 //   <frame> click <x> <y>                     mouse down at <frame>, up one frame later
+// The game derives the mouse from touches (as on a phone; on the desktop the window turns the mouse
+// into finger 0), so scripts for the Game scene use touches, taps and drags rather than mouse lines.
 // Frames count from 0 (the first frame the game runs). Positions are window pixels, origin at the
 // bottom-left, y up. Several commands may share a frame; they apply in file order.
 class InputScript {

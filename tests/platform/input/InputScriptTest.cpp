@@ -51,6 +51,17 @@ TEST(InputScriptTest, MouseKeysTextAndFrameTimes) {
     EXPECT_TRUE(input.getKeyUp("k"));
 }
 
+TEST(InputScriptTest, ATapIsATouchDownAndUp) {
+    auto s = parse("4 tap 10 20\n");
+    Input input;
+    runFrame(s, 4, input);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
+    runFrame(s, 5, input);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.getTouch(0).position, Vec2(10, 20));
+}
+
 TEST(InputScriptTest, TouchesCanDriveTheMouseButton) {
     auto s = parse("0 touch down 0 10 10\n1 touch up 0 10 10\n");
     Input input;
@@ -63,7 +74,8 @@ TEST(InputScriptTest, TouchesCanDriveTheMouseButton) {
 }
 
 TEST(InputScriptTest, AWrittenScriptReadsBackTheSame) {
-    auto s = parse("0 ticks 123456789\n0 dt 0.0166667\n0 touch down 0 1.5 2.25\n1 drag 0 0 30 0 3\n7 key down return\n8 text a b\n");
+    auto s = parse("0 ticks 123456789\n0 dt 0.0166667\n0 touch down 0 1.5 2.25\n1 drag 0 0 30 0 3\n7 key down "
+                   "return\n8 text a b\n");
     std::stringstream out;
     s.write(out);
     auto again = InputScript::parse(out, "again");
