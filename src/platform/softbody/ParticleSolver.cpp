@@ -511,17 +511,25 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion) {
     const float inv = 1.0f / h;
     const Lanes gLanes{g.x, g.y, g.z, 0.0f};
     const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
-    for (int i = b.first; i < b.first + b.count; ++i) {
-        const Lanes p = load(positions_[i]);
-        // Later substeps take the velocity from the last substep's motion (stored only at the end).
-        Lanes v = fromMotion ? (p - load(previous_[i])) * invLanes : load(velocities_[i]);
+    const float maxSpeed = parameters_.maxSpeed;
+    auto advance = [&](int i, Lanes p, Lanes v) {
         v[3] = 0.0f; // the spare lane may hold whatever game code wrote there
         v = (v + gLanes) * keepLanes;
         const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (s2 > maxSpeed2)
-            v *= splat(parameters_.maxSpeed / std::sqrt(s2));
+            v *= splat(maxSpeed / std::sqrt(s2));
         store(previous_[i], p);
         store(positions_[i], p + v * hLanes);
+    };
+    // Later substeps take the velocity from the last substep's motion (stored only at the end).
+    if (fromMotion) {
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const Lanes p = load(positions_[i]);
+            advance(i, p, (p - load(previous_[i])) * invLanes);
+        }
+    } else {
+        for (int i = b.first; i < b.first + b.count; ++i)
+            advance(i, load(positions_[i]), load(velocities_[i]));
     }
 }
 
