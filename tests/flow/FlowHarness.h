@@ -10,6 +10,7 @@
 #include "game_flow/GameFlowComponents.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/Level.h"
+#include "game_registry.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -57,15 +58,9 @@ public:
     void start() override {}
 };
 
+// The game's own registration, so the real scenes load exactly as they do in the game.
 inline void registerEverything() {
-    registerTweenComponents();
-    registerRenderComponents();
-    registerUiComponents();
-    registerCameraComponents();
-    registerActorComponents();
-    registerGameUiComponents();
-    registerGameFlowComponents();
-    registerDebugConsoleComponents();
+    registerAllComponents();
     registerComponent<FixturePlayer>("FixturePlayer");
     registerComponent<FixtureEmoji>("FixtureEmoji");
 }
