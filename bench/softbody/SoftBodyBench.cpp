@@ -76,7 +76,7 @@ struct BulletDropScene {
     std::unique_ptr<btRigidBody> ground;
     btSoftBody* ball = nullptr;
 
-    BulletDropScene() {
+    explicit BulletDropScene(bool tuned) {
         world.setGravity(btVector3(0, -9.81f, 0));
         btSoftBodyWorldInfo& info = world.getWorldInfo();
         info.m_gravity = btVector3(0, -9.81f, 0);
@@ -85,13 +85,18 @@ struct BulletDropScene {
             btRigidBody::btRigidBodyConstructionInfo(0, &groundMotion, &groundShape, btVector3(0, 0, 0)));
         world.addRigidBody(ground.get());
         ball = btSoftBodyHelpers::CreateEllipsoid(info, btVector3(0, 1.5f, 0), btVector3(0.5f, 0.5f, 0.5f), 250);
-        ball->m_materials[0]->m_kLST = 0.45f;
-        ball->m_cfg.kVC = 20;
-        ball->m_cfg.kDF = 0.5f;
-        ball->m_cfg.kPR = 250;
-        ball->m_cfg.piterations = 4;
+        if (tuned) {
+            // A jelly-like setup: pressure, volume conservation, bending links, 4 position iterations.
+            ball->m_materials[0]->m_kLST = 0.45f;
+            ball->m_cfg.kVC = 20;
+            ball->m_cfg.kDF = 0.5f;
+            ball->m_cfg.kPR = 250;
+            ball->m_cfg.piterations = 4;
+            ball->generateBendingConstraints(2);
+        } else {
+            ball->m_cfg.kPR = 250; // Bullet's defaults otherwise (1 position iteration)
+        }
         ball->setTotalMass(1.0f, true);
-        ball->generateBendingConstraints(2);
         world.addSoftBody(ball);
     }
     ~BulletDropScene() {
@@ -102,10 +107,11 @@ struct BulletDropScene {
 };
 
 void BulletSoftBodyDropScene2000Steps(benchmark::State& state) {
+    const bool tuned = state.range(0) != 0;
     int nodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<BulletDropScene>();
+        auto scene = std::make_unique<BulletDropScene>(tuned);
         nodes = scene->ball->m_nodes.size();
         state.ResumeTiming();
         for (int i = 0; i < 2000; ++i)
@@ -121,7 +127,8 @@ void BulletSoftBodyDropScene2000Steps(benchmark::State& state) {
     state.counters["step_per_1000"] = benchmark::Counter(
         2000 * nodes / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BulletSoftBodyDropScene2000Steps)->Unit(benchmark::kMillisecond);
+// Argument 1: the tuned jelly; 0: Bullet's defaults with pressure.
+BENCHMARK(BulletSoftBodyDropScene2000Steps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
