@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/softbody/SoftBodyComponents.h"
 #include "platform/tween/TweenRegistration.h"
@@ -64,6 +65,7 @@ public:
     void present() override { display_->present(); }
     bool capturePng(const std::string& path) override { return display_->capturePng(path); }
     bool realTime() const override { return display_->realTime(); }
+    void setDrawNextFrame(bool draw) override { RenderSystem::current().setScreenDrawing(draw); }
 
 private:
     std::unique_ptr<Display> display_;

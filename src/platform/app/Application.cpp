@@ -128,6 +128,12 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             if (frame == 0 || dt <= 0.0f)
                 dt = 1.0f / 60.0f;
         }
+        if (frontend && options.headless) {
+            bool captured = false;
+            for (const auto& shot : options.screenshots)
+                captured = captured || shot.frame == frame;
+            frontend->setDrawNextFrame(captured);
+        }
         engine.frame(dt);
         if (!options.recordFile.empty()) {
             recording.setFrameTime(frame, dt);

@@ -20,6 +20,9 @@ public:
     virtual bool capturePng(const std::string& path) = 0;
     // True when frames should be paced to the wall clock (a real window).
     virtual bool realTime() const = 0;
+    // Whether the coming frame must be drawn. Headless runs draw only the frames they capture;
+    // game code cannot tell the difference.
+    virtual void setDrawNextFrame(bool draw) { (void)draw; }
 };
 
 } // namespace jf

@@ -114,6 +114,8 @@ void RenderSystem::removeScreenLayer(int id) {
 
 void RenderSystem::renderFrame() {
     stats_ = {};
+    if (!screenDrawing_)
+        return;
     auto hold = device_.lock();
     if (!hold)
         return;

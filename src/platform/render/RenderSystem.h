@@ -32,8 +32,12 @@ public:
     int screenHeight() const;
     void setScreenSize(int width, int height);
 
-    // Draws one frame to the screen (what Phase::Render runs).
+    // Draws one frame to the screen (what Phase::Render runs), unless screen drawing is off.
     void renderFrame();
+    // Off: Phase::Render leaves the screen as it is. A headless run turns it off for frames nobody
+    // looks at, which keeps replays fast; drawing into render textures is not affected.
+    void setScreenDrawing(bool on) { screenDrawing_ = on; }
+    bool screenDrawing() const { return screenDrawing_; }
     // Draws `camera` now into its own target (its texture, or the screen).
     void renderCamera(Camera& camera);
 
@@ -63,6 +67,7 @@ private:
     };
     std::vector<Layer> layers_;
     int nextLayerId_ = 1;
+    bool screenDrawing_ = true;
     Stats stats_;
     DrawList worldScratch_;
     ScreenDrawList screenScratch_;
