@@ -333,20 +333,25 @@ void ParticleSolver::gatherBounds(float dt) {
     for (Body& b : bodies_) {
         if (!b.alive)
             continue;
-        Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+        Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
         float maxSpeed2 = 0.0f;
-        Vec3 meanV;
         for (int i = b.first; i < b.first + b.count; ++i) {
-            const Vec3 p = positions_[i].xyz();
-            mn = Vec3::min(mn, p);
-            mx = Vec3::max(mx, p);
-            maxSpeed2 = std::max(maxSpeed2, velocities_[i].xyz().sqrLength());
-            meanV += velocities_[i].xyz();
+            const Lanes p = load(positions_[i]);
+            const Lanes v = load(velocities_[i]);
+            lo = p < lo ? p : lo;
+            hi = p > hi ? p : hi;
+            sumV += v;
+            maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         }
-        meanV /= static_cast<float>(b.count);
+        const Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
+        const float invCount = 1.0f / static_cast<float>(b.count);
+        const Vec3 meanV{sumV[0] * invCount, sumV[1] * invCount, sumV[2] * invCount};
+        const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
         float deviation2 = 0.0f;
-        for (int i = b.first; i < b.first + b.count; ++i)
-            deviation2 = std::max(deviation2, (velocities_[i].xyz() - meanV).sqrLength());
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const Lanes d = load(velocities_[i]) - meanLanes;
+            deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        }
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
         b.speedDeviation = b.asleep ? 0.0f : std::sqrt(deviation2);
         b.maxSpeed = b.asleep ? 0.0f
