@@ -24,7 +24,9 @@ void registerSoftBodyComponents() {
         .field("thickness", &SoftBodyCollider::thickness)
         .field("phase", &SoftBodyCollider::phase)
         .field("friction", &SoftBodyCollider::friction);
-    registerComponent<SoftBodySkin>("SoftBodySkin");
+    registerComponent<SoftBodySkin>("SoftBodySkin")
+        .field("faceUpright", &SoftBodySkin::faceUpright)
+        .field("faceSettleTime", &SoftBodySkin::faceSettleTime);
 }
 
 } // namespace jf
