@@ -302,5 +302,57 @@ TEST_F(SoftBodyFixture, SkinOfADiscEmojiFollowsItsBodyEveryFrame) {
     }
 }
 
+// Spins a disc emoji half a turn about the view axis and reports, for the vertex that ends up on top,
+// how far its picture coordinates are from those of the vertex that was on top at rest.
+struct SpinResult {
+    float topUvDistance;
+    float faceAngle;
+};
+
+SpinResult spinHalfATurn(SoftBodyFixture& f, float faceUpright) {
+    f.solver.gravity = {};
+    f.solver.updateParameters();
+    auto disc = std::make_shared<SoftBodyBlueprint>();
+    disc->restPositions = discLayout(0.5f, 0.05f, 2).positions;
+    disc->particleRadius = 0.05f;
+    SoftBodyActor& actor = f.addActor({0, 0, 0}, disc);
+    SkinnedMeshRenderer& skin = actor.gameObject().addComponent<SkinnedMeshRenderer>();
+    skin.sharedMesh = Mesh::builtin("disc");
+    const std::vector<Vec2> restUv = skin.sharedMesh->uv();
+    const std::vector<Vec3> restVertices = skin.sharedMesh->vertices();
+    actor.gameObject().addComponent<SoftBodySkin>().faceUpright = faceUpright;
+    size_t topAtRest = 0;
+    for (size_t v = 0; v < restVertices.size(); ++v)
+        if (restVertices[v].y > restVertices[topAtRest].y)
+            topAtRest = v;
+    const float w = 3.14159265f; // rad/s: half a turn in one second
+    for (int i = 0; i < 50; ++i) {
+        Vec3 c = actor.bodyCenter();
+        for (int s : actor.solverIndices()) {
+            Vec3 p = f.solver.positions()[static_cast<size_t>(s)].xyz() - c;
+            f.solver.velocities()[static_cast<size_t>(s)] = Float4(-w * p.y, w * p.x, 0, 0);
+        }
+        f.step(1);
+    }
+    const std::vector<Vec3> world = skin.worldVertices();
+    size_t topNow = 0;
+    for (size_t v = 0; v < world.size(); ++v)
+        if (world[v].y > world[topNow].y)
+            topNow = v;
+    const Vec2 d = skin.sharedMesh->uv()[topNow] - restUv[topAtRest];
+    return {d.length(), actor.getComponent<SoftBodySkin>()->faceAngle()};
+}
+
+TEST_F(SoftBodyFixture, AnUprightFaceKeepsItsTopUpWhileTheBodyRolls) {
+    SpinResult r = spinHalfATurn(*this, 0.8f);
+    EXPECT_LT(r.topUvDistance, 0.15f); // the top of the picture is still (nearly) on top
+    EXPECT_LT(std::fabs(r.faceAngle), 20.0f);
+}
+
+TEST_F(SoftBodyFixture, AFaceWithNoUprightShareTurnsWithTheBody) {
+    SpinResult r = spinHalfATurn(*this, 0.0f);
+    EXPECT_GT(r.topUvDistance, 0.5f); // the bottom of the picture is on top now
+}
+
 } // namespace
 } // namespace jf
