@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,6 +36,16 @@ void store(Float4& f, Lanes v) {
 
 Lanes splat(float x) {
     return Lanes{x, x, x, x};
+}
+
+// The fourth lane set to +0.0 and the others kept, with one bitwise and.
+Lanes clearSpare(Lanes v) {
+    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    Mask bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= Mask{-1, -1, -1, 0};
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
@@ -335,9 +346,12 @@ void ParticleSolver::gatherBounds(float dt) {
             continue;
         Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
         float maxSpeed2 = 0.0f;
-        for (int i = b.first; i < b.first + b.count; ++i) {
-            const Lanes p = load(positions_[i]);
-            const Lanes v = load(velocities_[i]);
+        const Float4* const pos = positions_.data() + b.first;
+        const Float4* const vel = velocities_.data() + b.first;
+        const int n = b.count;
+        for (int m = 0; m < n; ++m) {
+            const Lanes p = load(pos[m]);
+            const Lanes v = load(vel[m]);
             lo = p < lo ? p : lo;
             hi = p > hi ? p : hi;
             sumV += v;
@@ -348,8 +362,8 @@ void ParticleSolver::gatherBounds(float dt) {
         const Vec3 meanV{sumV[0] * invCount, sumV[1] * invCount, sumV[2] * invCount};
         const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
         float deviation2 = 0.0f;
-        for (int i = b.first; i < b.first + b.count; ++i) {
-            const Lanes d = load(velocities_[i]) - meanLanes;
+        for (int m = 0; m < n; ++m) {
+            const Lanes d = load(vel[m]) - meanLanes;
             deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         }
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
@@ -517,24 +531,29 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion) {
     const Lanes gLanes{g.x, g.y, g.z, 0.0f};
     const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
     const float maxSpeed = parameters_.maxSpeed;
-    auto advance = [&](int i, Lanes p, Lanes v) {
-        v[3] = 0.0f; // the spare lane may hold whatever game code wrote there
+    // Local pointers and count: the stores below cannot then make the compiler reload them per particle.
+    Float4* const pos = positions_.data() + b.first;
+    Float4* const prev = previous_.data() + b.first;
+    const Float4* const vel = velocities_.data() + b.first;
+    const int n = b.count;
+    auto advance = [&](int m, Lanes p, Lanes v) {
+        v = clearSpare(v); // the spare lane may hold whatever game code wrote there
         v = (v + gLanes) * keepLanes;
         const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (s2 > maxSpeed2)
             v *= splat(maxSpeed / std::sqrt(s2));
-        store(previous_[i], p);
-        store(positions_[i], p + v * hLanes);
+        store(prev[m], p);
+        store(pos[m], p + v * hLanes);
     };
     // Later substeps take the velocity from the last substep's motion (stored only at the end).
     if (fromMotion) {
-        for (int i = b.first; i < b.first + b.count; ++i) {
-            const Lanes p = load(positions_[i]);
-            advance(i, p, (p - load(previous_[i])) * invLanes);
+        for (int m = 0; m < n; ++m) {
+            const Lanes p = load(pos[m]);
+            advance(m, p, (p - load(prev[m])) * invLanes);
         }
     } else {
-        for (int i = b.first; i < b.first + b.count; ++i)
-            advance(i, load(positions_[i]), load(velocities_[i]));
+        for (int m = 0; m < n; ++m)
+            advance(m, load(pos[m]), load(vel[m]));
     }
 }
 
@@ -690,9 +709,13 @@ void ParticleSolver::solveColliders(float h) {
 void ParticleSolver::finishSubstep(Body& b, float h) {
     if (b.mass <= 0.0f)
         return;
-    const float inv = 1.0f / h;
-    for (int i = b.first; i < b.first + b.count; ++i)
-        store(velocities_[i], (load(positions_[i]) - load(previous_[i])) * splat(inv));
+    const Lanes inv = splat(1.0f / h);
+    const Float4* const pos = positions_.data() + b.first;
+    const Float4* const prev = previous_.data() + b.first;
+    Float4* const vel = velocities_.data() + b.first;
+    const int n = b.count;
+    for (int m = 0; m < n; ++m)
+        store(vel[m], (load(pos[m]) - load(prev[m])) * inv);
 }
 
 void ParticleSolver::reportContacts() {
