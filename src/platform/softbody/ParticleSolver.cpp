@@ -478,34 +478,43 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             }
             for (int k = 0; k < cellCount; ++k)
                 gridCellStart_[k + 1] += gridCellStart_[k];
-            for (size_t e = 0; e < gridSubset_.size(); ++e)
-                gridEntries_[gridCellStart_[gridKeys_[e]]++] = gridSubset_[e];
+            gridPoints_.resize(gridSubset_.size());
+            for (size_t e = 0; e < gridSubset_.size(); ++e) {
+                const int slot = gridCellStart_[gridKeys_[e]]++;
+                gridEntries_[slot] = gridSubset_[e];
+                gridPoints_[slot] = positions_[gridSubset_[e]].xyz();
+            }
             // The fill advanced every start to the next cell's start; shift back.
             for (int k = cellCount; k > 0; --k)
                 gridCellStart_[k] = gridCellStart_[k - 1];
             gridCellStart_[0] = 0;
 
             const float range2 = range * range;
+            const float margin = parameters_.collisionMargin;
+            // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
+            const int* const cellStart = gridCellStart_.data();
+            const int* const entries = gridEntries_.data();
+            const Vec3* const points = gridPoints_.data();
+            const Float4* const vel = velocities_.data();
             bool found = false;
             for (int j = b.first; j < b.first + b.count; ++j) {
                 const Vec3 p = positions_[j].xyz();
                 if (!inside(p, mn, mx) || (p - a.sphereCenter).sqrLength() >= reachA2)
                     continue;
-                const Vec3 vj = velocities_[j].xyz();
+                const Vec3 vj = vel[j].xyz();
                 int cx, cy, cz;
                 cellIndex(p, cx, cy, cz);
+                const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, nx - 1) + 1;
                 for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
                     for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
                         const int row = (z * ny + y) * nx;
-                        const int from = gridCellStart_[row + std::max(cx - 1, 0)];
-                        const int to = gridCellStart_[row + std::min(cx + 1, nx - 1) + 1];
-                        for (int e = from; e < to; ++e) {
-                            const int i = gridEntries_[e];
-                            const float d2 = (positions_[i].xyz() - p).sqrLength();
+                        const int to = cellStart[row + x1];
+                        for (int e = cellStart[row + x0]; e < to; ++e) {
+                            const float d2 = (points[e] - p).sqrLength();
                             if (d2 >= range2)
                                 continue;
-                            const float reach = rr + parameters_.collisionMargin +
-                                                std::min((velocities_[i].xyz() - vj).length() * dt, rr);
+                            const int i = entries[e];
+                            const float reach = rr + margin + std::min((vel[i].xyz() - vj).length() * dt, rr);
                             if (d2 < reach * reach) {
                                 pairs_.push_back({i, j});
                                 found = true;
