@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace jf {
 namespace {
@@ -530,7 +531,7 @@ void ParticleSolver::gatherParticlePairs(float dt) {
     }
 }
 
-void ParticleSolver::predict(Body& b, float h, bool fromMotion) {
+void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums) {
     if (b.mass <= 0.0f)
         return;
     const Vec3 g = parameters_.gravity * h;
@@ -544,29 +545,58 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion) {
     Float4* const pos = positions_.data() + b.first;
     Float4* const prev = previous_.data() + b.first;
     const Float4* const vel = velocities_.data() + b.first;
+    const Vec3* const rest = b.restOffsets.data();
     const int n = b.count;
-    auto advance = [&](int m, Lanes p, Lanes v) {
-        v = clearSpare(v); // the spare lane may hold whatever game code wrote there
-        v = (v + gLanes) * keepLanes;
-        const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        if (s2 > maxSpeed2)
-            v *= splat(maxSpeed / std::sqrt(s2));
-        store(prev[m], p);
-        store(pos[m], p + v * hLanes);
-    };
-    // Later substeps take the velocity from the last substep's motion (stored only at the end).
-    if (fromMotion) {
+    Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
+    // One loop per velocity source, with or without the shape-matching sums.
+    auto run = [&](auto motion, auto accumulate) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
-            advance(m, p, (p - load(prev[m])) * invLanes);
+            Lanes v;
+            if constexpr (decltype(motion)::value)
+                v = (p - load(prev[m])) * invLanes; // later substeps: the last substep's motion
+            else
+                v = load(vel[m]);
+            v = clearSpare(v); // the spare lane may hold whatever game code wrote there
+            v = (v + gLanes) * keepLanes;
+            const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+            if (s2 > maxSpeed2)
+                v *= splat(maxSpeed / std::sqrt(s2));
+            store(prev[m], p);
+            const Lanes next = p + v * hLanes;
+            store(pos[m], next);
+            if constexpr (decltype(accumulate)::value) {
+                // The sums of matchShape's first pass, in its order, while the position is at hand.
+                const Vec3 q = rest[m];
+                sum += next;
+                col0 += next * q.x;
+                col1 += next * q.y;
+                col2 += next * q.z;
+            }
         }
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (fromMotion) {
+        if (sums)
+            run(Yes{}, Yes{});
+        else
+            run(Yes{}, No{});
     } else {
-        for (int m = 0; m < n; ++m)
-            advance(m, load(pos[m]), load(vel[m]));
+        if (sums)
+            run(No{}, Yes{});
+        else
+            run(No{}, No{});
+    }
+    if (sums) {
+        store(sums->sum, sum);
+        store(sums->col0, col0);
+        store(sums->col1, col1);
+        store(sums->col2, col2);
     }
 }
 
-void ParticleSolver::matchShape(Body& b, float alpha) {
+void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
     if (b.mass <= 0.0f || alpha <= 0.0f)
         return;
     Float4* pos = positions_.data() + b.first;
@@ -579,13 +609,21 @@ void ParticleSolver::matchShape(Body& b, float alpha) {
         const Vec3* rest = b.restOffsets.data() + c.firstMember;
         // Rest offsets are centred, so sum (x - c) q^T = sum x q^T: one pass gives centre and covariance.
         Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
-        for (int m = 0; m < c.memberCount; ++m) {
-            const Lanes p = load(pos[single ? m : members[m]]);
-            const Vec3 q = rest[m];
-            sum += p;
-            col0 += p * q.x;
-            col1 += p * q.y;
-            col2 += p * q.z;
+        if (single && sums) {
+            // predict() has summed them already.
+            sum = load(sums->sum);
+            col0 = load(sums->col0);
+            col1 = load(sums->col1);
+            col2 = load(sums->col2);
+        } else {
+            for (int m = 0; m < c.memberCount; ++m) {
+                const Lanes p = load(pos[single ? m : members[m]]);
+                const Vec3 q = rest[m];
+                sum += p;
+                col0 += p * q.x;
+                col1 += p * q.y;
+                col2 += p * q.z;
+            }
         }
         const float inv = 1.0f / static_cast<float>(c.memberCount);
         const Vec3 centre{sum[0] * inv, sum[1] * inv, sum[2] * inv};
@@ -840,12 +878,16 @@ void ParticleSolver::step(float dt) {
     for (Body& b : bodies_)
         b.substepAlpha = 1.0f - std::pow(1.0f - b.stiffness, 1.0f / static_cast<float>(substeps));
     for (int s = 0; s < substeps; ++s) {
-        for (Body& b : bodies_)
-            if (b.alive && !b.asleep)
-                predict(b, h, s > 0);
-        for (Body& b : bodies_)
-            if (b.alive && !b.asleep)
-                matchShape(b, b.substepAlpha);
+        // Prediction and shape matching touch only the body's own particles, so each body can do both
+        // in turn; a one-cluster body gets its shape-matching sums from the prediction loop.
+        for (Body& b : bodies_) {
+            if (!b.alive || b.asleep)
+                continue;
+            const bool fused = b.clusters.size() == 1 && b.mass > 0.0f && b.substepAlpha > 0.0f;
+            ShapeSums sums;
+            predict(b, h, s > 0, fused ? &sums : nullptr);
+            matchShape(b, b.substepAlpha, fused ? &sums : nullptr);
+        }
         solvePairs(h);
         solveColliders(h);
     }

@@ -175,8 +175,12 @@ private:
     void gatherColliderCandidates(float dt);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
-    void predict(Body& body, float h, bool fromMotion);
-    void matchShape(Body& body, float alpha);
+    // Shape-matching sums of a one-cluster body (centre sum and the columns of sum p q^T), lane-wise.
+    struct ShapeSums {
+        Float4 sum, col0, col1, col2;
+    };
+    void predict(Body& body, float h, bool fromMotion, ShapeSums* sums);
+    void matchShape(Body& body, float alpha, const ShapeSums* sums);
     void solvePairs(float h);
     void solveColliders(float h);
     void finishSubstep(Body& body, float h);
