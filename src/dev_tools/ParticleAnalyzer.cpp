@@ -3,22 +3,11 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/softbody/SoftBodyActor.h"
+#include "utils/FloatText.h"
 
-#include <cctype>
-#include <cstdio>
 #include <stdexcept>
 
 namespace jf {
-
-std::string ParticleAnalyzer::formatKey(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-    std::string s(text);
-    for (char& c : s)
-        if (c == 'e')
-            c = 'E';
-    return s;
-}
 
 void ParticleAnalyzer::start() {
     groups_.clear();
@@ -43,7 +32,7 @@ void ParticleAnalyzer::start() {
         }
     }
     for (const auto& [z, indices] : groups_)
-        Log::info("Particle group detected at " + formatKey(z) + "with count " + std::to_string(indices.size()));
+        Log::info("Particle group detected at " + floatToText(z) + "with count " + std::to_string(indices.size()));
     if (stoppedOnLimit)
         throw std::runtime_error("Particle scanning stopped due to excessive particle count");
 }

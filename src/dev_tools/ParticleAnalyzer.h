@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace jf {
@@ -22,9 +21,6 @@ public:
     // The layers of the last run: rest z -> particle indices, ascending.
     const std::map<float, std::vector<std::int32_t>>& groups() const { return groups_; }
     int particlesRead() const { return particlesRead_; }
-
-    // Float text as the log lines print it: up to 7 significant digits, no trailing zeros ("-0.5", "1E-05").
-    static std::string formatKey(float value);
 
 private:
     std::map<float, std::vector<std::int32_t>> groups_;
