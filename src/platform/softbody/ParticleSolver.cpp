@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace jf {
 namespace {
 
@@ -37,6 +41,22 @@ void store(Float4& f, Lanes v) {
 
 Lanes splat(float x) {
     return Lanes{x, x, x, x};
+}
+
+Lanes loadLanes(const float* f) {
+    Lanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+
+// Bit k set where lane k of a comparison result is true.
+typedef std::int32_t LaneMask __attribute__((vector_size(16)));
+unsigned laneBits(LaneMask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u) | (m[2] != 0 ? 4u : 0u) | (m[3] != 0 ? 8u : 0u);
+#endif
 }
 
 // The fourth lane set to +0.0 and the others kept, with one bitwise and.
@@ -479,11 +499,19 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             }
             for (int k = 0; k < cellCount; ++k)
                 gridCellStart_[k + 1] += gridCellStart_[k];
-            gridPoints_.resize(gridSubset_.size());
+            // Coordinates of the entries, one array per axis, padded so that four lanes may always be read
+            // (lanes past a row's end are masked off, so the padding's values never matter).
+            const size_t padded = gridSubset_.size() + 3;
+            gridX_.resize(padded);
+            gridY_.resize(padded);
+            gridZ_.resize(padded);
             for (size_t e = 0; e < gridSubset_.size(); ++e) {
                 const int slot = gridCellStart_[gridKeys_[e]]++;
+                const Float4& q = positions_[gridSubset_[e]];
                 gridEntries_[slot] = gridSubset_[e];
-                gridPoints_[slot] = positions_[gridSubset_[e]].xyz();
+                gridX_[slot] = q.x;
+                gridY_[slot] = q.y;
+                gridZ_[slot] = q.z;
             }
             // The fill advanced every start to the next cell's start; shift back.
             for (int k = cellCount; k > 0; --k)
@@ -495,14 +523,18 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
             const int* const cellStart = gridCellStart_.data();
             const int* const entries = gridEntries_.data();
-            const Vec3* const points = gridPoints_.data();
+            const float* const gx = gridX_.data();
+            const float* const gy = gridY_.data();
+            const float* const gz = gridZ_.data();
             const Float4* const vel = velocities_.data();
+            const Lanes range2Lanes = splat(range2);
             bool found = false;
             for (int j = b.first; j < b.first + b.count; ++j) {
                 const Vec3 p = positions_[j].xyz();
                 if (!inside(p, mn, mx) || (p - a.sphereCenter).sqrLength() >= reachA2)
                     continue;
                 const Vec3 vj = vel[j].xyz();
+                const Lanes px = splat(p.x), py = splat(p.y), pz = splat(p.z);
                 int cx, cy, cz;
                 cellIndex(p, cx, cy, cz);
                 const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, nx - 1) + 1;
@@ -510,15 +542,22 @@ void ParticleSolver::gatherParticlePairs(float dt) {
                     for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
                         const int row = (z * ny + y) * nx;
                         const int to = cellStart[row + x1];
-                        for (int e = cellStart[row + x0]; e < to; ++e) {
-                            const float d2 = (points[e] - p).sqrLength();
-                            if (d2 >= range2)
-                                continue;
-                            const int i = entries[e];
-                            const float reach = rr + margin + std::min((vel[i].xyz() - vj).length() * dt, rr);
-                            if (d2 < reach * reach) {
-                                pairs_.push_back({i, j});
-                                found = true;
+                        // Four entries at a time; each lane does the scalar (q - p).sqrLength() and the
+                        // entries within range are then taken in entry order.
+                        for (int e = cellStart[row + x0]; e < to; e += 4) {
+                            const Lanes dx = loadLanes(gx + e) - px, dy = loadLanes(gy + e) - py,
+                                        dz = loadLanes(gz + e) - pz;
+                            const Lanes d2 = dx * dx + dy * dy + dz * dz;
+                            unsigned near = laneBits(d2 < range2Lanes) & ((1u << std::min(to - e, 4)) - 1u);
+                            while (near != 0) {
+                                const int k = __builtin_ctz(near);
+                                near &= near - 1u;
+                                const int i = entries[e + k];
+                                const float reach = rr + margin + std::min((vel[i].xyz() - vj).length() * dt, rr);
+                                if (d2[k] < reach * reach) {
+                                    pairs_.push_back({i, j});
+                                    found = true;
+                                }
                             }
                         }
                     }

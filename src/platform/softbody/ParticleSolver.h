@@ -214,7 +214,7 @@ private:
     // Scratch of the particle-pair grid, kept between steps so a step allocates nothing.
     std::vector<int> gridCellStart_;
     std::vector<int> gridEntries_;
-    std::vector<Vec3> gridPoints_; // position of each entry, in entry order, for a sequential search
+    std::vector<float> gridX_, gridY_, gridZ_; // coordinates of each entry, in entry order, for a sequential search
     std::vector<std::uint32_t> gridKeys_;
     std::vector<int> gridSubset_;
 };
