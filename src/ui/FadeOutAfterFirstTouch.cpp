@@ -1,10 +1,8 @@
 #include "ui/FadeOutAfterFirstTouch.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Transform.h"
-#include "platform/tween/TweenShortcuts.h"
-#include "platform/ui/Graphic.h"
-#include "utils/ColorUtils.h"
+#include "platform/input/Input.h"
+#include "ui/GraphicFade.h"
 
 namespace jf {
 
@@ -14,10 +12,7 @@ void FadeOutAfterFirstTouch::update() {
 
 void FadeOutAfterFirstTouch::handleTouchInput() {
     const Input& input = Input::current();
-    for (int i = 0; i < input.touchCount(); ++i)
-        handleTouch();
-    // The mouse stands in only while no finger is on the screen.
-    if (input.touchCount() == 0 && input.getMouseButtonDown(0))
+    if (input.touchCount() > 0 || input.getMouseButtonDown(0))
         handleTouch();
 }
 
@@ -30,25 +25,7 @@ void FadeOutAfterFirstTouch::handleTouch() {
 }
 
 void FadeOutAfterFirstTouch::fadeOutAllImages() {
-    fadeAllImages(transform(), 0.0f, FADE_SECONDS);
-}
-
-void FadeOutAfterFirstTouch::fadeAllImages(Transform& from, float targetAlpha, float duration) {
-    if (Graphic* g = from.gameObject().getComponent<Graphic>()) {
-        auto get = [g] { return g->color(); };
-        auto set = [g](Color c) { g->setColor(c); };
-        if (targetAlpha < 0.0f) {
-            float shown = g->alpha();
-            g->setAlpha(0.0f);
-            tween::fade(get, set, shown, duration, TweenTarget(*g));
-        } else if (duration > 0.0f) {
-            tween::fade(get, set, targetAlpha, duration, TweenTarget(*g));
-        } else {
-            g->setColor(ColorUtils::set(g->color()).a(targetAlpha).get());
-        }
-    }
-    for (Transform* child : from.children())
-        fadeAllImages(*child, targetAlpha, duration);
+    fadeGraphics(transform(), 0.0f, FADE_SECONDS);
 }
 
 } // namespace jf

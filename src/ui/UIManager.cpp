@@ -5,9 +5,8 @@
 #include "platform/render/Material.h"
 #include "platform/tween/TweenMaterial.h"
 #include "platform/tween/TweenShortcuts.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/UiImage.h"
-#include "utils/ColorUtils.h"
+#include "ui/GraphicFade.h"
 #include "utils/TransformUtils.h"
 
 #include <stdexcept>
@@ -32,38 +31,20 @@ void UIManager::onScreenStart() {
         tween::color(material, "_Color", backgroundColor, SCREEN_FADE_SECONDS);
     }
     gameManager_ = GameManager::findInScene();
-    fadeAllImages(transform(), -1.0f, SCREEN_FADE_SECONDS);
+    fadeInAllImages(SCREEN_FADE_SECONDS);
 }
 
-void UIManager::fadeAllImages(Transform& from, float targetAlpha, float delay) {
-    if (Graphic* g = from.gameObject().getComponent<Graphic>()) {
-        auto get = [g] { return g->color(); };
-        auto set = [g](Color c) { g->setColor(c); };
-        if (targetAlpha < 0.0f) {
-            float shown = g->alpha();
-            g->setAlpha(0.0f);
-            tween::fade(get, set, shown, delay, TweenTarget(*g));
-        } else if (delay > 0.0f) {
-            tween::fade(get, set, targetAlpha, delay, TweenTarget(*g));
-        } else {
-            g->setColor(ColorUtils::set(g->color()).a(targetAlpha).get());
-        }
-    }
-    for (Transform* child : from.children())
-        fadeAllImages(*child, targetAlpha, delay);
+void UIManager::fadeInAllImages(float seconds) {
+    fadeGraphics(transform(), -1.0f, seconds);
 }
 
-void UIManager::fadeInAllImages(float delay) {
-    fadeAllImages(transform(), -1.0f, delay);
-}
-
-void UIManager::fadeOutAllImages(float delay) {
+void UIManager::fadeOutAllImages(float seconds) {
     if (UiImage* bg = bg_.get()) {
         Color end = backgroundColor;
         end.a = 0.0f;
-        tween::color(bg->ownMaterial(), "_Color", end, delay);
+        tween::color(bg->ownMaterial(), "_Color", end, seconds);
     }
-    fadeAllImages(transform(), 0.0f, delay);
+    fadeGraphics(transform(), 0.0f, seconds);
 }
 
 void UIManager::hideAndDestroy() {

@@ -7,7 +7,6 @@
 namespace jf {
 
 class GameManager;
-class Transform;
 class UiImage;
 
 // A screen of the game (start, gameplay, complete, end). When it starts, its "Background" image takes
@@ -32,11 +31,9 @@ protected:
     // The start hook; the loading bar replaces it.
     virtual void onScreenStart();
 
-    // Fades one subtree: a negative targetAlpha fades every graphic in from 0 to the alpha it had,
-    // otherwise to targetAlpha over `delay` seconds (at once when `delay` <= 0).
-    void fadeAllImages(Transform& from, float targetAlpha, float delay);
-    void fadeInAllImages(float delay);
-    void fadeOutAllImages(float delay);
+    // Every graphic of the screen fades in from 0 to its alpha, or out to 0, over `seconds`.
+    void fadeInAllImages(float seconds);
+    void fadeOutAllImages(float seconds);
     Routine destroyWithDelay(float delay);
 
 private:
