@@ -9,20 +9,13 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "support/InlineTemplate.h"
 
 #include <cmath>
 #include <vector>
 
 namespace jf::elements_test {
 namespace {
-
-Prefab inlinePrefab(const char* json) {
-    auto t = std::make_shared<Template>();
-    t->resourcePath = "Tests/Inline";
-    t->file = "inline.json";
-    t->root = nlohmann::json::parse(json);
-    return Prefab{t};
-}
 
 // A built piece as the tests read it: centre, turn about z (degrees in (-180, 180]), box size.
 struct Piece {
@@ -38,9 +31,9 @@ float signedZ(const Transform& t) {
 
 class BordersTest : public ElementHarness {
 protected:
-    Prefab box = inlinePrefab(R"({"name": "Piece", "components": [
+    Prefab box = test::inlinePrefab(R"({"name": "Piece", "components": [
         {"type": "BoxCollider", "size": [1, 0.5, 2]}, {"type": "BorderShape"}]})");
-    Prefab line = inlinePrefab(R"({"name": "Line", "components": [{"type": "LineRenderer"}]})");
+    Prefab line = test::inlinePrefab(R"({"name": "Line", "components": [{"type": "LineRenderer"}]})");
 
     static std::vector<Piece> pieces(const GameObject& builder) {
         std::vector<Piece> out;
@@ -242,7 +235,7 @@ TEST_F(PathBorderTest, APathOfOnePointBuildsNothingAndNoPathIsAnError) {
 
 class PathCollidersTest : public BordersTest {
 protected:
-    Prefab wall = inlinePrefab(R"({"name": "Wall", "scale": [1, 0.4, 3]})");
+    Prefab wall = test::inlinePrefab(R"({"name": "Wall", "scale": [1, 0.4, 3]})");
 
     GameObject* holder = nullptr;
 

@@ -11,20 +11,13 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/InlineTemplate.h"
 
 #include <functional>
 #include <vector>
 
 namespace jf::elements_test {
 namespace {
-
-Prefab inlinePrefab(const char* json) {
-    auto t = std::make_shared<Template>();
-    t->resourcePath = "Tests/Inline";
-    t->file = "inline.json";
-    t->root = nlohmann::json::parse(json);
-    return Prefab{t};
-}
 
 using CollidablesTest = ElementHarness;
 
@@ -244,7 +237,7 @@ TEST_F(CollidablesTest, ADiamondIsCollectedByThePlayerOnly) {
     element.transform().setParent(&holder.transform(), false);
     element.transform().setLocalPosition({2, 3, 0});
     auto& diamond = element.addComponent<DiamondCollidable>();
-    diamond.onCollectedEffectPrefab = inlinePrefab(R"({"name": "Sparkle"})");
+    diamond.onCollectedEffectPrefab = test::inlinePrefab(R"({"name": "Sparkle"})");
     frames(1);
     EXPECT_EQ(element.getComponent<SoftBodyCollider>()->phase, 2);
 
@@ -285,7 +278,7 @@ protected:
         element->transform().setParent(&holder->transform(), false);
         element->transform().setPosition({0, -10, 0});
         peg = &element->addComponent<PinkoCollidable>();
-        peg->effect = inlinePrefab(R"({"name": "Hit"})");
+        peg->effect = test::inlinePrefab(R"({"name": "Hit"})");
     }
     int hitEffects() const {
         int n = 0;

@@ -9,6 +9,7 @@
 #include "platform/path/PathComponent.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/tween/TweenRegistration.h"
+#include "support/InlineTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,11 @@ protected:
         registerPathComponents();
         registerMovingPlatformComponents();
     }
-    static Template inlineTemplate(const char* text) {
-        Template t;
-        t.resourcePath = "Tests/Inline";
-        t.file = "inline.json";
-        t.root = nlohmann::json::parse(text);
-        return t;
-    }
     Engine engine;
 };
 
 TEST_F(MovingPlatformComponentsTest, PlatformsAreReadFromATemplateWithTheirEditorFields) {
-    Template t = inlineTemplate(R"({
+    Template t = test::inlineTemplate(R"({
         "name": "Pieces",
         "children": [
             {"name": "Swing", "components": [
@@ -67,7 +61,7 @@ TEST_F(MovingPlatformComponentsTest, PlatformsAreReadFromATemplateWithTheirEdito
 }
 
 TEST_F(MovingPlatformComponentsTest, AnUnknownEaseNameIsAContentError) {
-    Template t = inlineTemplate(R"({"name": "Stretch", "components": [
+    Template t = test::inlineTemplate(R"({"name": "Stretch", "components": [
         {"type": "ScalingPlatform", "easeForward": "Wobbly"}]})");
     EXPECT_THROW(instantiate(t), ContentError);
     EXPECT_EQ(engine.activeScene().rootCount(), 0);

@@ -4,6 +4,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
+#include "support/InlineTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,11 @@ namespace {
 class PathComponentTest : public ::testing::Test {
 protected:
     void SetUp() override { registerPathComponents(); }
-    Template fromJson(const char* text) {
-        Template t;
-        t.resourcePath = "Tests/Path";
-        t.file = "Tests/Path.json";
-        t.root = nlohmann::json::parse(text);
-        return t;
-    }
     Engine engine;
 };
 
 TEST_F(PathComponentTest, ATemplateCarriesThePointsAndSubdivisionSettings) {
-    Template t = fromJson(R"({ "name": "Rail", "position": [0, 5, 0], "components": [
+    Template t = test::inlineTemplate(R"({ "name": "Rail", "position": [0, 5, 0], "components": [
         { "type": "PathComponent", "points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0], [3,1,0], [3,2,0], [3,3,0]],
           "closed": false, "maxAngleError": 5, "minVertexSpacing": 0.5 } ] })");
     GameObject& g = instantiate(t);

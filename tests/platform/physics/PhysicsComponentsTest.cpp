@@ -6,19 +6,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
+#include "support/InlineTemplate.h"
 
 #include <gtest/gtest.h>
 
 namespace jf {
 namespace {
-
-Template inlineTemplate(const char* text) {
-    Template t;
-    t.resourcePath = "Tests/Inline";
-    t.file = "inline.json";
-    t.root = nlohmann::json::parse(text);
-    return t;
-}
 
 class PhysicsComponentsTest : public ::testing::Test {
 protected:
@@ -27,7 +20,7 @@ protected:
 };
 
 TEST_F(PhysicsComponentsTest, AHingedPlankIsReadFromATemplate) {
-    Template t = inlineTemplate(R"({
+    Template t = test::inlineTemplate(R"({
         "name": "Plank",
         "components": [
             {"type": "BoxCollider", "size": [4, 0.5, 1], "center": [0, 0.25, 0]},
@@ -59,7 +52,7 @@ TEST_F(PhysicsComponentsTest, AHingedPlankIsReadFromATemplate) {
 }
 
 TEST_F(PhysicsComponentsTest, AnUnknownSettingIsAnErrorNamingIt) {
-    Template t = inlineTemplate(R"({"name": "Plank", "components": [
+    Template t = test::inlineTemplate(R"({"name": "Plank", "components": [
         {"type": "RigidBody"}, {"type": "HingeJoint", "spring": {"stiffness": 3}}]})");
     try {
         instantiate(t);
@@ -72,7 +65,7 @@ TEST_F(PhysicsComponentsTest, AnUnknownSettingIsAnErrorNamingIt) {
 }
 
 TEST_F(PhysicsComponentsTest, ASettingOfTheWrongTypeIsAnError) {
-    Template t = inlineTemplate(R"({"name": "Plank", "components": [
+    Template t = test::inlineTemplate(R"({"name": "Plank", "components": [
         {"type": "RigidBody"}, {"type": "HingeJoint", "motor": {"freeSpin": 1}}]})");
     EXPECT_THROW(instantiate(t), ContentError);
 }
