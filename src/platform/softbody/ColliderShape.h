@@ -4,6 +4,9 @@
 #include "platform/math/Vec3.h"
 #include "platform/softbody/Mat3.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace jf {
 
 enum class ColliderShapeType { Box, Sphere, Capsule };
@@ -55,5 +58,60 @@ struct PreparedCollider {
         return source.linearVelocity.sqrLength() > 1e-8f || source.angularVelocity.sqrLength() > 1e-8f;
     }
 };
+
+namespace colliderdetail {
+
+inline Vec3 absVec(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+inline float signOf(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
+
+inline SurfaceDistance sphereDistance(Vec3 centre, float radius, Vec3 point) {
+    const Vec3 d = point - centre;
+    const float len = d.length();
+    if (len < 1e-9f)
+        return {-radius, Vec3::up()};
+    return {len - radius, d / len};
+}
+
+} // namespace colliderdetail
+
+// Defined here so that the solver's many queries inline it (and skip the normal where only the
+// distance is used).
+inline SurfaceDistance PreparedCollider::distance(Vec3 point) const {
+    switch (source.shape) {
+    case ColliderShapeType::Sphere:
+        return colliderdetail::sphereDistance(source.position, source.radius, point);
+    case ColliderShapeType::Capsule: {
+        const float t =
+            std::clamp(Vec3::dot(point - source.position, segmentAxis), -source.halfHeight, source.halfHeight);
+        return colliderdetail::sphereDistance(source.position + segmentAxis * t, source.radius, point);
+    }
+    case ColliderShapeType::Box:
+        break;
+    }
+    const Vec3 local = inverseRotation * (point - source.position);
+    const Vec3 h = colliderdetail::absVec(source.halfExtents);
+    const Vec3 q = colliderdetail::absVec(local) - h;
+    if (q.x > 0.0f || q.y > 0.0f || q.z > 0.0f) {
+        const Vec3 out{std::max(q.x, 0.0f) * colliderdetail::signOf(local.x),
+                       std::max(q.y, 0.0f) * colliderdetail::signOf(local.y),
+                       std::max(q.z, 0.0f) * colliderdetail::signOf(local.z)};
+        const float len = out.length();
+        return {len, rotation * (out / len)};
+    }
+    // Inside: leave through the nearest face.
+    int axis = 0;
+    if (q.y > q[axis])
+        axis = 1;
+    if (q.z > q[axis])
+        axis = 2;
+    Vec3 n;
+    n[axis] = colliderdetail::signOf(local[axis]);
+    return {q[axis], rotation * n};
+}
 
 } // namespace jf

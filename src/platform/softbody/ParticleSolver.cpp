@@ -400,7 +400,8 @@ void ParticleSolver::gatherBounds(float dt) {
     }
 }
 
-void ParticleSolver::gatherColliderCandidates(float dt) {
+// Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
+__attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
     for (int c = 0; c < static_cast<int>(prepared_.size()); ++c) {
         const PreparedCollider& col = prepared_[c];
@@ -752,7 +753,8 @@ void ParticleSolver::solvePairs(float h) {
     (void)h;
 }
 
-void ParticleSolver::solveColliders(float h) {
+// Flattened so that the shape query of every contact is inlined.
+__attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
     for (ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int i = c.particle;
