@@ -370,7 +370,27 @@ void ParticleSolver::gatherBounds(float dt) {
         const Float4* const pos = positions_.data() + b.first;
         const Float4* const vel = velocities_.data() + b.first;
         const int n = b.count;
-        for (int m = 0; m < n; ++m) {
+        // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
+        // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
+        // skipped either way), while the sums keep the particle order.
+        Lanes maxSpeed2Lanes = splat(0.0f);
+        int m = 0;
+        for (; m + 4 <= n; m += 4) {
+            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+            for (int k = 0; k < 4; ++k) {
+                const Lanes p = load(pos[m + k]);
+                lo = p < lo ? p : lo;
+                hi = p > hi ? p : hi;
+            }
+            sumV += v0;
+            sumV += v1;
+            sumV += v2;
+            sumV += v3;
+            const Lanes vx{v0[0], v1[0], v2[0], v3[0]}, vy{v0[1], v1[1], v2[1], v3[1]}, vz{v0[2], v1[2], v2[2], v3[2]};
+            const Lanes s2 = vx * vx + vy * vy + vz * vz;
+            maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+        }
+        for (; m < n; ++m) {
             const Lanes p = load(pos[m]);
             const Lanes v = load(vel[m]);
             lo = p < lo ? p : lo;
@@ -378,15 +398,29 @@ void ParticleSolver::gatherBounds(float dt) {
             sumV += v;
             maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         }
+        for (int k = 0; k < 4; ++k)
+            maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
         const Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
         const float invCount = 1.0f / static_cast<float>(b.count);
         const Vec3 meanV{sumV[0] * invCount, sumV[1] * invCount, sumV[2] * invCount};
         const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
         float deviation2 = 0.0f;
-        for (int m = 0; m < n; ++m) {
+        Lanes deviation2Lanes = splat(0.0f);
+        const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
+        for (m = 0; m + 4 <= n; m += 4) {
+            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+            const Lanes dx = Lanes{v0[0], v1[0], v2[0], v3[0]} - meanX;
+            const Lanes dy = Lanes{v0[1], v1[1], v2[1], v3[1]} - meanY;
+            const Lanes dz = Lanes{v0[2], v1[2], v2[2], v3[2]} - meanZ;
+            const Lanes d2 = dx * dx + dy * dy + dz * dz;
+            deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
+        }
+        for (; m < n; ++m) {
             const Lanes d = load(vel[m]) - meanLanes;
             deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         }
+        for (int k = 0; k < 4; ++k)
+            deviation2 = std::max(deviation2, deviation2Lanes[k]);
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
         b.speedDeviation = b.asleep ? 0.0f : std::sqrt(deviation2);
         b.maxSpeed = b.asleep ? 0.0f
