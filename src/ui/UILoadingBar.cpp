@@ -20,7 +20,7 @@ void UILoadingBar::update() {
     if (finished_)
         return;
     progress_ += Time::deltaTime() / loadingDuration_;
-    if (progress_ > 1.0f && !finished_) {
+    if (progress_ > 1.0f) {
         finished_ = true;
         progress_ = 1.0f;
         hideAndDestroy();

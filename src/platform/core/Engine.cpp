@@ -236,7 +236,6 @@ const std::vector<Component*>& Engine::walk() {
     if (v == walkVersion_)
         return walk_;
     walk_.clear();
-    std::vector<GameObject*> stack;
     auto visit = [&](auto&& self, GameObject& g) -> void {
         for (const auto& c : g.components())
             walk_.push_back(c.get());

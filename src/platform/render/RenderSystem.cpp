@@ -47,7 +47,6 @@ struct Projected {
 };
 
 struct Surface {
-    const Material* material;
     const Texture* texture;
     int queue;
     float depth;
@@ -203,8 +202,7 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
             Vec3 p = viewProj.transformPointW(v.position, w);
             clip[i] = {p.x, p.y, p.z, w, v.uv, v.color};
         }
-        Surface s{&m,     m.mainTexture().get(), m.renderQueue(), 0.0f, static_cast<std::uint32_t>(tris.size()), 0,
-                  order++};
+        Surface s{m.mainTexture().get(), m.renderQueue(), 0.0f, static_cast<std::uint32_t>(tris.size()), 0, order++};
         double depthSum = 0.0;
         for (std::uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
             Clip in[3] = {clip[idx[item.firstIndex + t]], clip[idx[item.firstIndex + t + 1]],
