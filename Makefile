@@ -30,3 +30,7 @@ format:
 
 clean:
 	rm -rf build
+
+# A start-screen and a mid-play picture of every level, taken while its replay plays: build/screenshots/.
+screenshots: build
+	@scripts/screenshots build/$(PRESET_RUN)/src/jellyfall build/screenshots

@@ -1,0 +1,78 @@
+#include "levels/ReplayRun.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace jf::levels {
+namespace {
+
+const std::filesystem::path REPLAYS = JF_REPLAYS_DIR;
+
+struct ReplayCase {
+    const char* name;
+    const char* script;
+    int startLevel;
+    std::vector<int> completed; // levels whose complete screen the run reaches, in order
+};
+
+std::string joined(const std::vector<std::string>& v) {
+    std::ostringstream out;
+    for (const std::string& s : v)
+        out << "\n  " << s;
+    return out.str();
+}
+
+class LevelReplaysTest : public ::testing::TestWithParam<ReplayCase> {};
+
+// Each replay is the touches of a real play-through from the level's start screen: the start button,
+// the drags that steer the jelly down the course into the glasses, and the advance button of the
+// complete screen. The simulation is deterministic, so the same touches must finish the same level
+// every time; a change that breaks a replay changed how a level plays.
+TEST_P(LevelReplaysTest, ReachesTheCompleteScreenOfEveryLevelItPlaysAndAdvances) {
+    const ReplayCase& c = GetParam();
+    test::TempDir data;
+    ReplayOptions o;
+    o.script = REPLAYS / c.script;
+    o.level = c.startLevel;
+    o.dataDir = data.path();
+    o.assetsDir = test::assetsDir();
+    const ReplayResult r = runReplay(o);
+    ASSERT_EQ(r.exitCode, 0);
+
+    std::vector<int> completed;
+    for (const auto& [level, frame] : r.completeScreens)
+        completed.push_back(level);
+    const ReplaySample* last = r.lastSample();
+    EXPECT_EQ(completed, c.completed) << "the jelly's last place: "
+                                      << (last ? r.describeAround(last->frame) : std::string("no player seen"));
+
+    // The advance button reports each level as completed, then the next one starts (4 after 8).
+    std::vector<std::string> expected;
+    expected.push_back("LevelStarted " + std::to_string(c.startLevel));
+    for (int level : c.completed) {
+        expected.push_back("LevelComplete " + std::to_string(level));
+        expected.push_back("LevelStarted " + std::to_string(level >= 8 ? 4 : level + 1));
+    }
+    EXPECT_EQ(r.levelEvents, expected) << "events:" << joined(r.levelEvents);
+}
+
+std::vector<ReplayCase> cases() {
+    std::vector<ReplayCase> out;
+    static const char* names[] = {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8"};
+    static const char* scripts[] = {"level1.txt", "level2.txt", "level3.txt", "level4.txt",
+                                    "level5.txt", "level6.txt", "level7.txt", "level8.txt"};
+    for (int n = 1; n <= 8; ++n)
+        out.push_back({names[n - 1], scripts[n - 1], n, {n}});
+    out.push_back({"FromLevelOneThroughEightBackToFour", "flow-1-8-4.txt", 1, {1, 2, 3, 4, 5, 6, 7, 8, 4}});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, LevelReplaysTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<ReplayCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace jf::levels
