@@ -1,8 +1,8 @@
 #include "levels/ReplayRun.h"
 #include "support/TestSupport.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +18,11 @@ struct ReplayCase {
     int startLevel;
     std::vector<int> completed; // levels whose complete screen the run reaches, in order
 };
+
+// Test names and failure messages show the replay file, not the bytes of the case.
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << c.script;
+}
 
 std::string joined(const std::vector<std::string>& v) {
     std::ostringstream out;
