@@ -43,6 +43,13 @@ Lanes splat(float x) {
     return Lanes{x, x, x, x};
 }
 
+// Four lanes from 16-byte aligned storage.
+Lanes loadSplat(const float (&f)[4]) {
+    Lanes v;
+    std::memcpy(&v, __builtin_assume_aligned(f, 16), sizeof v);
+    return v;
+}
+
 Lanes loadLanes(const float* f) {
     Lanes v;
     std::memcpy(&v, f, sizeof v);
@@ -265,6 +272,10 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
         for (const std::vector<int>& m : members)
             addCluster(m);
     }
+    body.splatRest.clear();
+    if (body.clusters.size() == 1)
+        for (const Vec3& q : body.restOffsets)
+            body.splatRest.push_back({{q.x, q.x, q.x, q.x}, {q.y, q.y, q.y, q.y}, {q.z, q.z, q.z, q.z}});
     body.clusterShare.resize(static_cast<size_t>(body.count));
     for (int k = 0; k < body.count; ++k)
         body.clusterShare[k] = 1.0f / static_cast<float>(std::max(1, holders[k]));
@@ -619,7 +630,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     Float4* const pos = positions_.data() + b.first;
     Float4* const prev = previous_.data() + b.first;
     const Float4* const vel = velocities_.data() + b.first;
-    const Vec3* const rest = b.restOffsets.data();
+    const Body::SplatRest* const rest = sums ? b.splatRest.data() : nullptr;
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
     // One loop per velocity source, with or without the shape-matching sums.
@@ -633,7 +644,8 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
             v = (v + gLanes) * keepLanes;
-            const float s2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+            const Lanes vv = v * v; // the squares lane by lane, then summed in the scalar order
+            const float s2 = vv[0] + vv[1] + vv[2];
             if (s2 > maxSpeed2)
                 v *= splat(maxSpeed / std::sqrt(s2));
             store(prev[m], p);
@@ -641,11 +653,11 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
             store(pos[m], next);
             if constexpr (decltype(accumulate)::value) {
                 // The sums of matchShape's first pass, in its order, while the position is at hand.
-                const Vec3 q = rest[m];
+                const Body::SplatRest& q = rest[m];
                 sum += next;
-                col0 += next * q.x;
-                col1 += next * q.y;
-                col2 += next * q.z;
+                col0 += next * loadSplat(q.x);
+                col1 += next * loadSplat(q.y);
+                col2 += next * loadSplat(q.z);
             }
         }
     };
@@ -726,9 +738,10 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
             const Lanes base{cx, cy, cz, 0.0f};
             const Lanes rc0{r00, r10, r20, 0.0f}, rc1{r01, r11, r21, 0.0f}, rc2{r02, r12, r22, 0.0f};
             const Lanes keepLanes = splat(keep);
+            const Body::SplatRest* const splat4 = b.splatRest.data();
             for (int m = 0; m < c.memberCount; ++m) {
-                const Vec3 q = rest[m];
-                const Lanes goal = base + rc0 * q.x + rc1 * q.y + rc2 * q.z;
+                const Body::SplatRest& q = splat4[m];
+                const Lanes goal = base + rc0 * loadSplat(q.x) + rc1 * loadSplat(q.y) + rc2 * loadSplat(q.z);
                 store(pos[m], load(pos[m]) * keepLanes + goal);
             }
             continue;

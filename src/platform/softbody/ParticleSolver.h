@@ -153,6 +153,12 @@ private:
         std::vector<Cluster> clusters;
         std::vector<int> members; // local particle indices
         std::vector<Vec3> restOffsets;
+        // One-cluster bodies: each rest offset's components, each repeated across four lanes, so the
+        // shape-matching loops multiply by them straight from memory.
+        struct alignas(16) SplatRest {
+            float x[4], y[4], z[4];
+        };
+        std::vector<SplatRest> splatRest;
         std::vector<float> clusterShare; // per particle: 1 / number of clusters holding it
     };
     struct ColliderCandidate {
