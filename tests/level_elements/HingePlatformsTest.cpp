@@ -96,8 +96,6 @@ TEST(BalanceHingeJointTest, WithoutAHingeEveryStepFails) {
     EXPECT_EQ(log.errorCount(), 4); // start, then each of the three fixed steps
 }
 
-// --- HingeRotationPlatform ---
-
 class HingeSequenceTest : public HingedPlank {
 protected:
     HingeRotationPlatform* platform = nullptr;

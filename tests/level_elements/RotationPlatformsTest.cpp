@@ -98,8 +98,6 @@ TEST(GearRotationTest, WithoutABodyEveryStepFails) {
     EXPECT_EQ(log.errorCount(), 3);
 }
 
-// --- quarter turns ---
-
 class QuarterTurnTest : public ::testing::Test {
 protected:
     Engine engine;

@@ -27,8 +27,6 @@ protected:
     void begin() { engine.frame(STEP); } // start: sequences play from the next frame
 };
 
-// --- MovingPlatform ---
-
 struct MoveCase {
     const char* name;
     bool horizontal;
@@ -66,8 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Axes, MovingPlatformTest,
                          ::testing::Values(MoveCase{"Horizontal", true}, MoveCase{"Vertical", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// --- ScalingPlatform ---
-
 TEST_F(FrameFixture, AScalingPlatformGrowsWithInOutSineAndDropsWithABounce) {
     GameObject& g = engine.createObject("Stretcher");
     g.transform().setLocalScale({1, 0.5f, 2});
@@ -101,8 +97,6 @@ TEST_F(FrameFixture, AScalingPlatformHoldsForItsDelay) {
     runTo(3.0f); // the next cycle starts right after the return, at 2.5 s
     EXPECT_NEAR(g.transform().localScale().x, 3.0f, 1e-3f);
 }
-
-// --- PathMovingPlatform ---
 
 struct PathCase {
     const char* name;

@@ -59,8 +59,6 @@ Prefab loadPrefab(const std::string& path, const FieldContext& ctx) {
 
 } // namespace detail
 
-// ---- Resources ----
-
 Resources::Resources(Engine& engine) : engine_(engine) {}
 
 std::shared_ptr<const Template> Resources::load(std::string_view path) {
@@ -106,8 +104,6 @@ std::shared_ptr<const Template> Resources::get(std::string_view path) {
     cache_.emplace(std::string(path), t);
     return t;
 }
-
-// ---- Building objects ----
 
 namespace {
 

@@ -14,8 +14,6 @@ Engine* currentEngine = nullptr;
 std::atomic<unsigned long long> structureVersion{0};
 } // namespace
 
-// ---- Time ----
-
 float Time::deltaTime() {
     const TimeState& t = Engine::current().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
@@ -52,8 +50,6 @@ long long Time::tickCount() {
     const TimeState& t = Engine::current().time();
     return t.startTicks + static_cast<long long>(t.time * 1000.0);
 }
-
-// ---- Engine ----
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), activeScene_(std::make_unique<Scene>("Untitled")),

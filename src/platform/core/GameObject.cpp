@@ -23,8 +23,6 @@ void reportCallbackError(const Component& c, std::string_view callback, const ch
     Log::error(msg);
 }
 
-// ---- Component ----
-
 Transform& Component::transform() const {
     return gameObject_->transform();
 }
@@ -85,8 +83,6 @@ void Component::startRoutine(Routine routine) {
 void Component::stopAllRoutines() {
     Engine::current().scheduler().stopRoutines(*this);
 }
-
-// ---- GameObject ----
 
 GameObject::GameObject(std::string name) : transform_(*this) {
     name_ = std::move(name);
@@ -210,7 +206,7 @@ void GameObject::moveChildOwnership(GameObject& child, int index) {
     children_.insert(children_.begin() + index, std::move(owned));
 }
 
-// ---- Transform::setParent lives here because it moves ownership between objects and scenes ----
+// Transform::setParent lives here because it moves ownership between objects and scenes.
 
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_)

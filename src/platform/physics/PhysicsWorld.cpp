@@ -271,8 +271,6 @@ struct PhysicsWorld::Impl {
         b.signature.clear();
     }
 
-    // --- ownership -------------------------------------------------------------------------------
-
     static RigidBody* findOwner(const Collider& c) {
         for (const GameObject* g = &c.gameObject(); g; g = g->parentObject()) {
             std::vector<RigidBody*> found;
@@ -303,8 +301,6 @@ struct PhysicsWorld::Impl {
             c->owner = owner;
         }
     }
-
-    // --- bodies ----------------------------------------------------------------------------------
 
     void gatherShapes() {
         for (auto& b : bodies)
@@ -482,8 +478,6 @@ struct PhysicsWorld::Impl {
         b.version = t.version();
     }
 
-    // --- static colliders ------------------------------------------------------------------------
-
     void syncStatic(ColliderEntry& c) {
         Collider& col = *c.collider;
         Transform& t = col.transform();
@@ -544,8 +538,6 @@ struct PhysicsWorld::Impl {
                 b->body->activate(true);
         }
     }
-
-    // --- hinges ----------------------------------------------------------------------------------
 
     BodyEntry* readyBody(RigidBody* rb) {
         if (!rb)
@@ -657,8 +649,6 @@ struct PhysicsWorld::Impl {
         h.constraint->getRigidBodyB().activate(true);
     }
 
-    // --- step ------------------------------------------------------------------------------------
-
     void step(float stepDt) {
         if (stepDt <= 0.0f)
             return;
@@ -691,8 +681,6 @@ struct PhysicsWorld::Impl {
                 syncPoseOut(*b);
     }
 };
-
-// ---- PhysicsWorld ----
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), alive_(std::make_shared<int>(0)), impl_(std::make_unique<Impl>()) {

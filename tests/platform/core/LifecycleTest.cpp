@@ -183,8 +183,6 @@ TEST_F(LifecycleTest, PauseAndResumeReachEveryComponent) {
     EXPECT_EQ(take(), (std::vector<std::string>{"A.pause", "A.resume"}));
 }
 
-// ---- delayed calls and routines ----
-
 class Invoked : public Component {
 public:
     int calls = 0;
