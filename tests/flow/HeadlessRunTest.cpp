@@ -13,7 +13,9 @@ namespace {
 // The app's main loop with a headless display, as `jellyfall --headless` runs it.
 class HeadlessFrontend : public Frontend {
 public:
-    explicit HeadlessFrontend(Engine& engine) : display_(Display::create({540, 960, true})) { display_->attach(engine); }
+    explicit HeadlessFrontend(Engine& engine) : display_(Display::create({540, 960, true})) {
+        display_->attach(engine);
+    }
     bool pumpEvents(Input& input) override { return display_->pumpEvents(input); }
     void present() override { display_->present(); }
     bool capturePng(const std::string& path) override {
