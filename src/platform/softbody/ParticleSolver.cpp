@@ -463,14 +463,22 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             // centre than `clear` is out of reach without asking the shape.
             const float clear = centreDistance - b.radius - col.source.thickness - reach;
             const float clear2 = clear > 0.0f ? clear * clear : -1.0f;
-            for (int i = b.first; i < b.first + b.count; ++i) {
-                if (phase_[i] == col.source.phase)
+            // Local copies: the candidate list's growth cannot then make the compiler reload them per particle.
+            const int* const phase = phase_.data();
+            const Float4* const pos = positions_.data();
+            const float* const radius = radius_.data();
+            const int colliderPhase = col.source.phase;
+            const float thickness = col.source.thickness;
+            const Vec3 sphereCenter = b.sphereCenter;
+            const int end = b.first + b.count;
+            for (int i = b.first; i < end; ++i) {
+                if (phase[i] == colliderPhase)
                     continue;
-                const Vec3 p = positions_[i].xyz();
-                if ((p - b.sphereCenter).sqrLength() < clear2)
+                const Vec3 p = pos[i].xyz();
+                if ((p - sphereCenter).sqrLength() < clear2)
                     continue;
                 const SurfaceDistance sd = col.distance(p);
-                if (sd.distance - radius_[i] - col.source.thickness >= reach)
+                if (sd.distance - radius[i] - thickness >= reach)
                     continue;
                 const Vec3 surface = p - sd.normal * sd.distance;
                 candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
