@@ -775,16 +775,12 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
 
 void ParticleSolver::solvePairs(float h) {
     const float mu = parameters_.particleFriction;
-    for (const ParticlePair& pr : pairs_) {
+    for (const PairWeights& pr : pairWeights_) {
         const int a = pr.a, b = pr.b;
-        const float wa = bodyActive(particleBody_[a]) ? invMass_[a] : 0.0f;
-        const float wb = bodyActive(particleBody_[b]) ? invMass_[b] : 0.0f;
-        const float w = wa + wb;
-        if (w <= 0.0f)
-            continue;
+        const float wa = pr.wa, wb = pr.wb, w = pr.w;
         const Vec3 pa = positions_[a].xyz(), pb = positions_[b].xyz();
         const Vec3 d = pa - pb;
-        const float rr = radius_[a] + radius_[b];
+        const float rr = pr.rr;
         const float dist2 = d.sqrLength();
         if (dist2 >= rr * rr)
             continue;
@@ -969,6 +965,15 @@ void ParticleSolver::step(float dt) {
     gatherParticlePairs(dt);
     updateSleepBeforeStep();
 
+    // Which bodies are awake no longer changes within the step: the pair weights are worked out once.
+    pairWeights_.clear();
+    for (const ParticlePair& pr : pairs_) {
+        const float wa = bodyActive(particleBody_[pr.a]) ? invMass_[pr.a] : 0.0f;
+        const float wb = bodyActive(particleBody_[pr.b]) ? invMass_[pr.b] : 0.0f;
+        const float w = wa + wb;
+        if (w > 0.0f)
+            pairWeights_.push_back({pr.a, pr.b, wa, wb, w, radius_[pr.a] + radius_[pr.b]});
+    }
     const int substeps = parameters_.substeps;
     const float h = dt / static_cast<float>(substeps);
     for (Body& b : bodies_)

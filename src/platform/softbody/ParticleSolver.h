@@ -173,6 +173,15 @@ private:
         int a;
         int b;
     };
+    // A pair with its inverse masses (0 for a sleeping side) and contact distance, fixed for a step.
+    struct PairWeights {
+        int a;
+        int b;
+        float wa;
+        float wb;
+        float w;
+        float rr;
+    };
 
     int allocate(int count);
     void release(int first, int count);
@@ -215,6 +224,7 @@ private:
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
     std::vector<ParticlePair> pairs_;
+    std::vector<PairWeights> pairWeights_; // the pairs that can move, in pair order
     std::vector<SolverContact> contacts_;
 
     // Scratch of the particle-pair grid, kept between steps so a step allocates nothing.
