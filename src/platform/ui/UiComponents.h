@@ -10,8 +10,9 @@ namespace jf {
 //   { "type": "Image", "color": "#FFFFFF", "sprite": "Textures/x.png" | "emoji:1F600", "emoji": "1F600",
 //     "material": { "color": "#E8344E", "color2": "#FFFFFF" }, "cornerRadius": 24, "raycastTarget": true }
 //   { "type": "Text", "text": "Level 1", "fontSize": 64, "alignment": "MiddleCenter", "color": "#000000" }
-//   { "type": "Button", "onClick": [ { "target": "", "component": "UIManager", "method": "handleAdvanceLevelClick" } ]
-//   } { "type": "InputField", "textComponent": "Text", "characterLimit": 0 }
+//   { "type": "Button",
+//     "onClick": [ { "target": "", "component": "UIManager", "method": "handleAdvanceLevelClick" } ] }
+//   { "type": "InputField", "textComponent": "Text", "characterLimit": 0 }
 void registerUiComponents();
 
 } // namespace jf
