@@ -69,10 +69,10 @@ TEST_F(HintPrefabTest, TheHintShowsItsTextAndASwingingHandOnScreen) {
         display->capturePng((std::filesystem::path(keep) / "drag_hint.png").string());
     }
     // The hand, half a screen right of the panel's centre line, is drawn: its pixels are not the
-    // white panel there (screen (270 + 75, 960 - (480 - 190 - 35)) at half scale).
-    const std::uint8_t* handPixel = shot.pixel(345, 705);
+    // white panel there (screen (270 + 75, 960 - (480 - 60 - 35)) at half scale).
+    const std::uint8_t* handPixel = shot.pixel(345, 575);
     EXPECT_FALSE(handPixel[0] > 240 && handPixel[1] > 240 && handPixel[2] > 240);
-    const std::uint8_t* panelPixel = shot.pixel(120, 640);
+    const std::uint8_t* panelPixel = shot.pixel(120, 510);
     EXPECT_GT(panelPixel[0], 200);
 }
 
