@@ -582,6 +582,7 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             const float* const gz = gridZ_.data();
             const Float4* const vel = velocities_.data();
             const Lanes range2Lanes = splat(range2);
+            const size_t firstPair = pairs_.size();
             bool found = false;
             for (int j = b.first; j < b.first + b.count; ++j) {
                 const Vec3 p = positions_[j].xyz();
@@ -609,13 +610,34 @@ void ParticleSolver::gatherParticlePairs(float dt) {
                                 const int i = entries[e + k];
                                 const float reach = rr + margin + std::min((vel[i].xyz() - vj).length() * dt, rr);
                                 if (d2[k] < reach * reach) {
-                                    pairs_.push_back({i, j});
+                                    pairs_.push_back({i, j, {}});
                                     found = true;
                                 }
                             }
                         }
                     }
             }
+            // The direction the two bodies part along: the mean of their particle pairs' directions. Once
+            // particles of one body have slipped between those of the other, a pair's own direction turns
+            // sideways (or inwards) and pushing along it alone would hold the bodies merged; the lattice
+            // neighbours of an intruder push it sideways from all round and cancel, while the mean still
+            // points out of the other body. Bodies whose pairs cancel out part along their centres.
+            Vec3 sum;
+            for (size_t k = firstPair; k < pairs_.size(); ++k) {
+                const Vec3 d = positions_[pairs_[k].a].xyz() - positions_[pairs_[k].b].xyz();
+                const float len = d.length();
+                if (len > 1e-9f)
+                    sum += d / len;
+            }
+            Vec3 normal;
+            if (sum.length() > 1e-3f * static_cast<float>(pairs_.size() - firstPair))
+                normal = sum / sum.length();
+            else {
+                const Vec3 c = a.center - b.center;
+                normal = c.length() > 1e-9f ? c / c.length() : Vec3::up();
+            }
+            for (size_t k = firstPair; k < pairs_.size(); ++k)
+                pairs_[k].bodyNormal = normal;
             if (found && (a.asleep || b.asleep)) {
                 a.pendingWake = true;
                 b.pendingWake = true;
@@ -785,7 +807,12 @@ void ParticleSolver::solvePairs(float h) {
         if (dist2 >= rr * rr)
             continue;
         const float dist = std::sqrt(dist2);
-        const Vec3 n = dist > 1e-9f ? d / dist : Vec3::up();
+        // Pushed apart halfway between the pair's own direction and the bodies' parting direction, so
+        // that a particle caught between the other body's particles is worked back out of it.
+        const Vec3 own = dist > 1e-9f ? d / dist : pr.bodyNormal;
+        const Vec3 mixed = own + pr.bodyNormal;
+        const float mixedLength = mixed.length();
+        const Vec3 n = mixedLength > 1e-6f ? mixed / mixedLength : pr.bodyNormal;
         const float pen = rr - dist;
         Vec3 na = pa + n * (pen * wa / w);
         Vec3 nb = pb - n * (pen * wb / w);
@@ -972,7 +999,7 @@ void ParticleSolver::step(float dt) {
         const float wb = bodyActive(particleBody_[pr.b]) ? invMass_[pr.b] : 0.0f;
         const float w = wa + wb;
         if (w > 0.0f)
-            pairWeights_.push_back({pr.a, pr.b, wa, wb, w, radius_[pr.a] + radius_[pr.b]});
+            pairWeights_.push_back({pr.a, pr.b, wa, wb, w, radius_[pr.a] + radius_[pr.b], pr.bodyNormal});
     }
     const int substeps = parameters_.substeps;
     const float h = dt / static_cast<float>(substeps);

@@ -172,6 +172,7 @@ private:
     struct ParticlePair {
         int a;
         int b;
+        Vec3 bodyNormal; // unit, from b's body towards a's: the way the two bodies come apart
     };
     // A pair with its inverse masses (0 for a sleeping side) and contact distance, fixed for a step.
     struct PairWeights {
@@ -181,6 +182,7 @@ private:
         float wb;
         float w;
         float rr;
+        Vec3 bodyNormal;
     };
 
     int allocate(int count);
