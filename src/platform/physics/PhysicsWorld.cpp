@@ -35,7 +35,7 @@ Vec3 absVec(Vec3 v) {
 
 // Parameters of one collider as it is placed in a body (or in the world), flattened so that a change
 // of any of them is seen by comparing two lists.
-struct ShapeSpec {
+struct ShapeUse {
     const Collider* collider = nullptr;
     int kind = 0;
     Vec3 dims{};  // box: size; sphere: radius in x; capsule: radius, height, direction
@@ -68,7 +68,7 @@ struct ShapeSpec {
     }
 };
 
-bool describe(const Collider& c, ShapeSpec& s) {
+bool describe(const Collider& c, ShapeUse& s) {
     s.collider = &c;
     s.trigger = c.isTrigger;
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
@@ -88,7 +88,7 @@ bool describe(const Collider& c, ShapeSpec& s) {
 
 // A Bullet shape for one collider, centred on the collider's origin (the centre offset goes into the
 // placement). Sizes follow the object's scale.
-std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
+std::unique_ptr<btCollisionShape> makeShape(const ShapeUse& s) {
     Vec3 sc = absVec(s.scale);
     std::unique_ptr<btCollisionShape> shape;
     float smallest = 0.0f;
@@ -128,7 +128,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeSpec& s) {
 }
 
 // Offset of the shape's centre from the collider's object origin, in that object's rotated frame.
-Vec3 centreOffset(const ShapeSpec& s) {
+Vec3 centreOffset(const ShapeUse& s) {
     return Vec3::scale(s.collider->center, s.scale);
 }
 
@@ -168,7 +168,7 @@ struct BodyEntry {
     std::vector<std::unique_ptr<btCollisionShape>> parts;
     btEmptyShape empty;
     std::vector<float> signature;
-    std::vector<ShapeSpec> specs; // this step's colliders
+    std::vector<ShapeUse> stepShapes; // this step's colliders
     bool inWorld = false;
     bool built = false;
     // Values last given to Bullet.
@@ -304,25 +304,25 @@ struct PhysicsWorld::Impl {
 
     void gatherShapes() {
         for (auto& b : bodies)
-            b->specs.clear();
+            b->stepShapes.clear();
         for (auto& c : colliders) {
             if (!c->owner)
                 continue;
             auto it = bodyOf.find(c->owner);
             if (it == bodyOf.end())
                 continue;
-            ShapeSpec s;
+            ShapeUse s;
             if (!describe(*c->collider, s))
                 continue;
             s.scale = c->collider->transform().lossyScale();
             placementIn(c->collider->transform(), c->owner->transform(), s.pos, s.rot);
-            it->second->specs.push_back(s);
+            it->second->stepShapes.push_back(s);
         }
     }
 
     void applyShape(BodyEntry& b) {
         std::vector<float> sig;
-        for (const ShapeSpec& s : b.specs)
+        for (const ShapeUse& s : b.stepShapes)
             s.appendTo(sig);
         if (b.built && sig == b.signature)
             return;
@@ -330,8 +330,9 @@ struct PhysicsWorld::Impl {
 
         auto compound = std::make_unique<btCompoundShape>();
         std::vector<std::unique_ptr<btCollisionShape>> parts;
-        bool anySolid = std::any_of(b.specs.begin(), b.specs.end(), [](const ShapeSpec& s) { return !s.trigger; });
-        for (const ShapeSpec& s : b.specs) {
+        bool anySolid =
+            std::any_of(b.stepShapes.begin(), b.stepShapes.end(), [](const ShapeUse& s) { return !s.trigger; });
+        for (const ShapeUse& s : b.stepShapes) {
             if (anySolid && s.trigger)
                 continue; // a trigger part cannot be told apart inside one body; solid parts win
             auto shape = makeShape(s);
@@ -481,7 +482,7 @@ struct PhysicsWorld::Impl {
     void syncStatic(ColliderEntry& c) {
         Collider& col = *c.collider;
         Transform& t = col.transform();
-        ShapeSpec s;
+        ShapeUse s;
         if (!describe(col, s))
             return;
         s.scale = t.lossyScale();
