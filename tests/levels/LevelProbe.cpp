@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         std::printf("level %d complete screen at frame %d\n", level, frame);
     for (const auto& e : r.levelEvents)
         std::printf("event %s\n", e.c_str());
+    std::printf("trajectory hash 0x%016llx\n", static_cast<unsigned long long>(r.trajectoryHash()));
     std::printf("deaths %d, frames %d, exit %d\n", r.deaths, r.frames, r.exitCode);
     std::filesystem::remove_all(o.dataDir);
     return 0;

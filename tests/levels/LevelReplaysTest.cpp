@@ -1,6 +1,7 @@
 #include "levels/ReplayRun.h"
 #include "support/TestSupport.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
@@ -17,6 +18,10 @@ struct ReplayCase {
     const char* script;
     int startLevel;
     std::vector<int> completed; // levels whose complete screen the run reaches, in order
+    // The recorded path of every emoji in the run, bit for bit (ReplayResult::trajectoryHash). A change
+    // that only restructures code must leave it as it is; one that changes how the game plays
+    // records the new value and says why.
+    std::uint64_t trajectory;
 };
 
 // Test names and failure messages show the replay file, not the bytes of the case.
@@ -63,6 +68,7 @@ TEST_P(LevelReplaysTest, ReachesTheCompleteScreenOfEveryLevelItPlaysAndAdvances)
         expected.push_back("LevelStarted " + std::to_string(level >= 8 ? 4 : level + 1));
     }
     EXPECT_EQ(r.levelEvents, expected) << "events:" << joined(r.levelEvents);
+    EXPECT_EQ(r.trajectoryHash(), c.trajectory) << std::hex << "trajectory hash 0x" << r.trajectoryHash();
 }
 
 std::vector<ReplayCase> cases() {
@@ -70,9 +76,16 @@ std::vector<ReplayCase> cases() {
     static const char* names[] = {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8"};
     static const char* scripts[] = {"level1.txt", "level2.txt", "level3.txt", "level4.txt",
                                     "level5.txt", "level6.txt", "level7.txt", "level8.txt"};
+    static const std::uint64_t trajectories[] = {0x41d4e0f7696ab0e3ull, 0x9d3a497cbc7a38a5ull, 0x3069d16e0e76bb4bull,
+                                                 0x1fb07bc5ebac8116ull, 0x6514ed812265d8ddull, 0x44ba03b185c91733ull,
+                                                 0x657f1234640e712bull, 0x605694942d65ab28ull};
     for (int n = 1; n <= 8; ++n)
-        out.push_back({names[n - 1], scripts[n - 1], n, {n}});
-    out.push_back({"FromLevelOneThroughEightBackToFour", "flow-1-8-4.txt", 1, {1, 2, 3, 4, 5, 6, 7, 8, 4}});
+        out.push_back({names[n - 1], scripts[n - 1], n, {n}, trajectories[n - 1]});
+    out.push_back({"FromLevelOneThroughEightBackToFour",
+                   "flow-1-8-4.txt",
+                   1,
+                   {1, 2, 3, 4, 5, 6, 7, 8, 4},
+                   0x65e9f7d01f5157ceull});
     return out;
 }
 

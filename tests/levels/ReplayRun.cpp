@@ -10,12 +10,12 @@
 #include "platform/services/EventLog.h"
 #include "ui/UIManager.h"
 
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace jf::levels {
-namespace {} // namespace
 
 ReplayResult runReplay(const ReplayOptions& o) {
     ReplayResult result;
@@ -87,6 +87,28 @@ ReplayResult runReplay(const ReplayOptions& o) {
             result.levelEvents.push_back(event + " " + std::to_string(j["fields"].value("Index", 0)));
     }
     return result;
+}
+
+std::uint64_t ReplayResult::trajectoryHash() const {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (word >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const ReplaySample& s : samples) {
+        mix(static_cast<std::uint32_t>(s.frame));
+        mix(static_cast<std::uint32_t>(s.level));
+        mix(std::bit_cast<std::uint32_t>(s.x));
+        mix(std::bit_cast<std::uint32_t>(s.y));
+        mix((s.respawning ? 1u : 0u) | (s.finished ? 2u : 0u));
+        for (const auto& [x, y] : s.others) {
+            mix(std::bit_cast<std::uint32_t>(x));
+            mix(std::bit_cast<std::uint32_t>(y));
+        }
+    }
+    return h;
 }
 
 const ReplaySample* ReplayResult::lastSample() const {

@@ -44,6 +44,9 @@ struct ReplayResult {
     std::uint64_t lastLevelObject = 0;
     bool completeShowing = false;
 
+    // FNV-1a over the bits of every sample (frame, level, positions, flags): equal hashes mean the run
+    // moved every emoji along the same path, bit for bit.
+    std::uint64_t trajectoryHash() const;
     // One line about the player near `frame` (for failure messages).
     std::string describeAround(int frame) const;
     // The last sample in play (the player existing), or none.
