@@ -134,18 +134,14 @@ void SoftBodyActor::tryLoad(bool reportMissing) {
     if (!data_ || data_->particleCount() == 0)
         return;
     BodyDescription d;
+    static_cast<BodyMaterial&>(d) = *data_;
     const Vec3 scale = transform().lossyScale();
     d.restPositions.reserve(data_->restPositions.size());
     for (const Vec3& p : data_->restPositions)
         d.restPositions.push_back(Vec3::scale(p, scale));
     d.position = transform().position();
     d.rotation = transform().rotation();
-    d.particleRadius = data_->particleRadius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    d.mass = data_->mass;
-    d.clusterSize = data_->clusterSize;
-    d.stiffness = data_->stiffness;
-    d.pressure = data_->pressure;
-    d.friction = data_->friction;
+    d.particleRadius *= std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     d.phase = phase;
     solver_ = Ref<SoftBodySolver>(s);
     body_ = s->loadBody(*this, d);
@@ -157,7 +153,7 @@ void SoftBodyActor::tryLoad(bool reportMissing) {
 void SoftBodyActor::unload() {
     if (SoftBodySolver* s = solver_.get(); s && isLoaded())
         s->unloadBody(body_);
-    body_ = -1;
+    body_ = {};
     solverIndices_.clear();
 }
 
