@@ -100,7 +100,9 @@ void SoftBodyActor::onDestroy() {
 }
 
 void SoftBodyActor::followBody() {
-    if (const SoftBodySolver* s = solver_.get(); s && isLoaded())
+    // Called inside the solver's step, where a throw would stop every later actor: a body removed
+    // behind the actor's back (through core()) is skipped.
+    if (const SoftBodySolver* s = solver_.get(); s && s->core().hasBody(body_))
         transform().setPosition(s->core().bodyCenter(body_));
 }
 

@@ -403,6 +403,10 @@ struct HandleCase {
     float centreX; // of the body it names
 };
 
+void PrintTo(const HandleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 BodyId addAt(ParticleSolver& s, float x) {
     return s.addBody(smallBlock({x, 0, 0}));
 }
