@@ -43,7 +43,7 @@ void draw(const scenes::SolverScene& scene, Image& img) {
         }
     const ParticleSolver& s = scene.solver;
     for (size_t b = 0; b < scene.bodies.size(); ++b) {
-        const int body = scene.bodies[b];
+        const BodyId body = scene.bodies[b];
         const float r = s.particleRadius(s.firstParticle(body)) * kScale;
         for (int i = s.firstParticle(body); i < s.firstParticle(body) + s.particleCount(body); ++i) {
             const Vec3 p = s.positions()[i].xyz();
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         int lowestStep = 0;
         for (int step = 1; step <= steps; ++step) {
             scene.step();
-            for (int b : scene.bodies) {
+            for (BodyId b : scene.bodies) {
                 const float v = scene.solver.bodyVolumeRatio(b);
                 if (v < lowest) {
                     lowest = v;

@@ -13,7 +13,7 @@ using namespace jf;
 
 int particleTotal(const scenes::SolverScene& scene) {
     int n = 0;
-    for (int b : scene.bodies)
+    for (BodyId b : scene.bodies)
         n += scene.solver.particleCount(b);
     return n;
 }

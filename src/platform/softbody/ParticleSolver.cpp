@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #if defined(__SSE__)
@@ -97,9 +98,9 @@ ParticleSolver::ParticleSolver(SolverParameters parameters) : parameters_(parame
 void ParticleSolver::setParameters(const SolverParameters& parameters) {
     parameters_ = parameters;
     parameters_.substeps = std::max(1, parameters_.substeps);
-    for (int b = 0; b < static_cast<int>(bodies_.size()); ++b)
-        if (bodies_[b].alive)
-            wakeBody(b);
+    for (Body& b : bodies_)
+        if (b.alive)
+            wake(b);
 }
 
 int ParticleSolver::allocate(int count) {
@@ -146,7 +147,7 @@ void ParticleSolver::release(int first, int count) {
     freeRanges_ = std::move(merged);
 }
 
-int ParticleSolver::addBody(const BodyDescription& d) {
+BodyId ParticleSolver::addBody(const BodyDescription& d) {
     if (d.restPositions.empty())
         throw std::invalid_argument("a soft body needs at least one particle");
     int id;
@@ -154,9 +155,13 @@ int ParticleSolver::addBody(const BodyDescription& d) {
         id = freeBodies_.back();
         freeBodies_.pop_back();
         bodies_[id] = Body{};
+        // Generation 0 never names a body, so the handle {slot, 0} is stale from the start.
+        if (++generations_[id] == 0)
+            generations_[id] = 1;
     } else {
         id = static_cast<int>(bodies_.size());
         bodies_.emplace_back();
+        generations_.push_back(1);
     }
     Body& body = bodies_[id];
     body.alive = true;
@@ -202,7 +207,7 @@ int ParticleSolver::addBody(const BodyDescription& d) {
     }
     body.center = d.position + rot * restCenter;
     buildClusters(body, d.clusterSize);
-    return id;
+    return {id, generations_[id]};
 }
 
 void ParticleSolver::buildClusters(Body& body, float clusterSize) {
@@ -281,39 +286,64 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
         body.clusterShare[k] = 1.0f / static_cast<float>(std::max(1, holders[k]));
 }
 
-void ParticleSolver::removeBody(int body) {
+void ParticleSolver::removeBody(BodyId body) {
     if (!hasBody(body))
         return;
-    Body& b = bodies_[body];
+    Body& b = bodies_[body.index];
     release(b.first, b.count);
     b = Body{};
-    freeBodies_.push_back(body);
+    freeBodies_.push_back(body.index);
 }
 
-bool ParticleSolver::hasBody(int body) const {
-    return body >= 0 && body < static_cast<int>(bodies_.size()) && bodies_[body].alive;
+void ParticleSolver::throwNoBody(BodyId body, const char* caller) const {
+    std::string why;
+    if (body.isNull())
+        why = "the null handle";
+    else if (body.index >= static_cast<int>(bodies_.size()))
+        why = "slot " + std::to_string(body.index) + " is past the solver's " + std::to_string(bodies_.size()) +
+              " body slots";
+    else if (!bodies_[body.index].alive)
+        why = "slot " + std::to_string(body.index) + " is free (its body was removed)";
+    else
+        why = "slot " + std::to_string(body.index) + " now holds generation " +
+              std::to_string(generations_[body.index]) + " (the body of this handle was removed)";
+    throw std::logic_error("ParticleSolver::" + std::string(caller) + ": the body handle {slot " +
+                           std::to_string(body.index) + ", generation " + std::to_string(body.generation) +
+                           "} names no body: " + why);
 }
 
-void ParticleSolver::setBodyPhase(int body, int phase) {
-    Body& b = bodies_[body];
+void ParticleSolver::setBodyPhase(BodyId body, int phase) {
+    Body& b = checked(body, "setBodyPhase");
     b.phase = phase;
     for (int i = b.first; i < b.first + b.count; ++i)
         phase_[i] = phase;
-    wakeBody(body);
+    wake(b);
 }
 
-void ParticleSolver::addBodyVelocityChange(int body, Vec3 deltaV) {
-    Body& b = bodies_[body];
+void ParticleSolver::addBodyVelocityChange(BodyId body, Vec3 deltaV) {
+    Body& b = checked(body, "addBodyVelocityChange");
     if (b.mass <= 0.0f)
         return;
     b.pendingDeltaV += deltaV;
     b.pendingWake = true;
 }
 
-void ParticleSolver::wakeBody(int body) {
-    Body& b = bodies_[body];
+void ParticleSolver::wake(Body& b) {
     b.asleep = false;
     b.stillTime = 0.0f;
+}
+
+BodyId ParticleSolver::particleBody(int index) const {
+    if (index < 0 || index >= capacity())
+        throw std::logic_error("ParticleSolver::particleBody: particle " + std::to_string(index) +
+                               " is outside the solver's " + std::to_string(capacity()) + " slots");
+    const int slot = particleBody_[index];
+    return slot < 0 ? BodyId{} : BodyId{slot, generations_[slot]};
+}
+
+int ParticleSolver::particleIndexInBody(int index) const {
+    const BodyId body = particleBody(index);
+    return body.isNull() ? -1 : index - bodies_[body.index].first;
 }
 
 void ParticleSolver::teleportParticle(int index, Vec3 position) {
@@ -325,8 +355,8 @@ void ParticleSolver::teleportParticle(int index, Vec3 position) {
     bodies_[particleBody_[index]].pendingWake = true;
 }
 
-float ParticleSolver::bodyVolumeRatio(int body) const {
-    const Body& b = bodies_[body];
+float ParticleSolver::bodyVolumeRatio(BodyId body) const {
+    const Body& b = checked(body, "bodyVolumeRatio");
     Vec3 c;
     for (int i = b.first; i < b.first + b.count; ++i)
         c += positions_[i].xyz();
@@ -340,8 +370,8 @@ float ParticleSolver::bodyVolumeRatio(int body) const {
     return std::sqrt(std::max(0.0f, spread / b.restSpread));
 }
 
-float ParticleSolver::bodyDeformationDeterminant(int body) const {
-    const Body& b = bodies_[body];
+float ParticleSolver::bodyDeformationDeterminant(BodyId body) const {
+    const Body& b = checked(body, "bodyDeformationDeterminant");
     Vec3 c;
     for (int i = b.first; i < b.first + b.count; ++i)
         c += positions_[i].xyz();
@@ -942,8 +972,7 @@ void ParticleSolver::updateBodyFrames(float dt) {
 }
 
 void ParticleSolver::updateSleepBeforeStep() {
-    for (int bi = 0; bi < static_cast<int>(bodies_.size()); ++bi) {
-        Body& b = bodies_[bi];
+    for (Body& b : bodies_) {
         if (!b.alive)
             continue;
         if (b.asleep && !b.pendingWake) {
@@ -953,7 +982,7 @@ void ParticleSolver::updateSleepBeforeStep() {
                     b.pendingWake = true;
         }
         if (b.pendingWake)
-            wakeBody(bi);
+            wake(b);
         b.pendingWake = false;
     }
 }

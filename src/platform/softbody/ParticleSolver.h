@@ -2,6 +2,8 @@
 
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
+#include "platform/softbody/BodyId.h"
+#include "platform/softbody/BodyMaterial.h"
 #include "platform/softbody/ColliderShape.h"
 #include "platform/softbody/Float4.h"
 #include "platform/softbody/Mat3.h"
@@ -26,19 +28,13 @@ struct SolverParameters {
     float maxDepenetrationSpeed = 1.0f; // units/s a collider may push an overlapping particle out with
 };
 
-// What a new body is made of. Rest positions are in the body's own space; `position` and `rotation`
-// place that space in the solver's (world) space.
-struct BodyDescription {
+// What a new body is made of: its material (defaults in BodyMaterial) and its particles. Rest positions
+// are in the body's own space; `position` and `rotation` place that space in the solver's (world) space.
+struct BodyDescription : BodyMaterial {
     std::vector<Vec3> restPositions;
     Vec3 position;
     Quat rotation;
-    float particleRadius = 0.05f; // world units
-    float mass = 1.0f;            // whole body; 0 or less pins the body (infinite mass)
-    float clusterSize = 0.0f;     // radius of each shape-matching cluster, world units; 0 = one cluster
-    float stiffness = 0.75f;      // share of the way back to the rest shape per fixed step (0.02 s), 0..1
-    float pressure = 1.0f;        // how hard a squashed body pushes back to its rest volume, 0..1
-    float friction = 0.4f;        // Coulomb coefficient against colliders
-    int phase = 1;
+    int phase = 1; // collision phase of every particle
 };
 
 // One particle-against-collider contact of a step.
@@ -65,36 +61,44 @@ public:
     // Wakes every body, so that e.g. restored gravity acts at once.
     void setParameters(const SolverParameters& parameters);
 
-    // Adds a body; its particles take one contiguous run of solver indices. Returns the body id.
-    int addBody(const BodyDescription& description);
-    void removeBody(int body);
-    bool hasBody(int body) const;
-    int firstParticle(int body) const { return bodies_[body].first; }
-    int particleCount(int body) const { return bodies_[body].count; }
-    float bodyMass(int body) const { return bodies_[body].mass; }
-    int bodyPhase(int body) const { return bodies_[body].phase; }
-    void setBodyPhase(int body, int phase);
+    // Adds a body; its particles take one contiguous run of solver indices.
+    BodyId addBody(const BodyDescription& description);
+    // Removing a body that is already gone does nothing.
+    void removeBody(BodyId body);
+    // False for the default handle and for a removed body, also once its slot holds another body.
+    bool hasBody(BodyId body) const {
+        return body.index >= 0 && body.index < static_cast<int>(bodies_.size()) && bodies_[body.index].alive &&
+               generations_[body.index] == body.generation;
+    }
+    // The body accessors below throw std::logic_error for a handle that names no body (see hasBody).
+    int firstParticle(BodyId body) const { return checked(body, "firstParticle").first; }
+    int particleCount(BodyId body) const { return checked(body, "particleCount").count; }
+    float bodyMass(BodyId body) const { return checked(body, "bodyMass").mass; }
+    int bodyPhase(BodyId body) const { return checked(body, "bodyPhase").phase; }
+    void setBodyPhase(BodyId body, int phase);
     // Changes every particle's velocity by `deltaV` at the start of the next step.
-    void addBodyVelocityChange(int body, Vec3 deltaV);
-    bool bodyAsleep(int body) const { return bodies_[body].asleep; }
-    void wakeBody(int body);
+    void addBodyVelocityChange(BodyId body, Vec3 deltaV);
+    bool bodyAsleep(BodyId body) const { return checked(body, "bodyAsleep").asleep; }
+    void wakeBody(BodyId body) { wake(checked(body, "wakeBody")); }
     // Centre of mass and rotation (best fit to the rest shape), updated every step.
-    Vec3 bodyCenter(int body) const { return bodies_[body].center; }
-    Quat bodyRotation(int body) const { return bodies_[body].rotation; }
+    Vec3 bodyCenter(BodyId body) const { return checked(body, "bodyCenter").center; }
+    Quat bodyRotation(BodyId body) const { return checked(body, "bodyRotation").rotation; }
     // Volume now over volume at rest, from the spread of the particles (planar bodies: area).
-    float bodyVolumeRatio(int body) const;
+    float bodyVolumeRatio(BodyId body) const;
     // Determinant of the best linear fit from rest to current shape: <= 0 means turned inside out.
-    float bodyDeformationDeterminant(int body) const;
+    float bodyDeformationDeterminant(BodyId body) const;
 
-    // Solver slots, including free ones (their body is -1).
+    // Solver slots, including free ones (their body is the null handle).
     int capacity() const { return static_cast<int>(positions_.size()); }
     std::span<Float4> positions() { return positions_; }
     std::span<const Float4> positions() const { return positions_; }
     // Per-particle velocity, read and written in place; a write wakes the body at the next step.
     std::span<Float4> velocities() { return velocities_; }
     std::span<const Float4> velocities() const { return velocities_; }
-    int particleBody(int index) const { return particleBody_[index]; }
-    int particleIndexInBody(int index) const { return index - bodies_[particleBody_[index]].first; }
+    // The body holding solver slot `index` (the null handle for a free slot), and the particle's index in
+    // it (-1 for a free slot). Throw std::logic_error for an index outside the solver.
+    BodyId particleBody(int index) const;
+    int particleIndexInBody(int index) const;
     float particleRadius(int index) const { return radius_[index]; }
     float particleInverseMass(int index) const { return invMass_[index]; }
     // Moves a particle and its step history by the same offset: the jump adds no velocity.
@@ -124,12 +128,13 @@ private:
         bool alive = false;
         int first = 0;
         int count = 0;
-        float mass = 1.0f;
-        float radius = 0.05f;
-        float stiffness = 0.75f;
-        float pressure = 1.0f;
-        float friction = 0.4f;
-        int phase = 1;
+        // Copied from the body's description by addBody.
+        float mass;
+        float radius;
+        float stiffness;
+        float pressure;
+        float friction;
+        int phase;
         bool asleep = false;
         float stillTime = 0.0f;
         bool justSlept = false;
@@ -185,6 +190,17 @@ private:
         Vec3 bodyNormal;
     };
 
+    // The body a handle names; throws std::logic_error naming `caller` when it names none.
+    const Body& checked(BodyId body, const char* caller) const {
+        if (!hasBody(body)) [[unlikely]]
+            throwNoBody(body, caller);
+        return bodies_[body.index];
+    }
+    Body& checked(BodyId body, const char* caller) {
+        return const_cast<Body&>(static_cast<const ParticleSolver*>(this)->checked(body, caller));
+    }
+    [[noreturn]] void throwNoBody(BodyId body, const char* caller) const;
+    void wake(Body& body);
     int allocate(int count);
     void release(int first, int count);
     void buildClusters(Body& body, float clusterSize);
@@ -207,6 +223,7 @@ private:
 
     SolverParameters parameters_;
     std::vector<Body> bodies_;
+    std::vector<std::uint32_t> generations_; // by slot: the generation of the slot's latest body
     std::vector<int> freeBodies_;
     struct Range {
         int first;

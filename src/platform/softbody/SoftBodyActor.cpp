@@ -100,7 +100,9 @@ void SoftBodyActor::onDestroy() {
 }
 
 void SoftBodyActor::followBody() {
-    if (const SoftBodySolver* s = solver_.get(); s && isLoaded())
+    // Called inside the solver's step, where a throw would stop every later actor: a body removed
+    // behind the actor's back (through core()) is skipped.
+    if (const SoftBodySolver* s = solver_.get(); s && s->core().hasBody(body_))
         transform().setPosition(s->core().bodyCenter(body_));
 }
 
@@ -134,18 +136,14 @@ void SoftBodyActor::tryLoad(bool reportMissing) {
     if (!data_ || data_->particleCount() == 0)
         return;
     BodyDescription d;
+    static_cast<BodyMaterial&>(d) = *data_;
     const Vec3 scale = transform().lossyScale();
     d.restPositions.reserve(data_->restPositions.size());
     for (const Vec3& p : data_->restPositions)
         d.restPositions.push_back(Vec3::scale(p, scale));
     d.position = transform().position();
     d.rotation = transform().rotation();
-    d.particleRadius = data_->particleRadius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    d.mass = data_->mass;
-    d.clusterSize = data_->clusterSize;
-    d.stiffness = data_->stiffness;
-    d.pressure = data_->pressure;
-    d.friction = data_->friction;
+    d.particleRadius *= std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     d.phase = phase;
     solver_ = Ref<SoftBodySolver>(s);
     body_ = s->loadBody(*this, d);
@@ -157,7 +155,7 @@ void SoftBodyActor::tryLoad(bool reportMissing) {
 void SoftBodyActor::unload() {
     if (SoftBodySolver* s = solver_.get(); s && isLoaded())
         s->unloadBody(body_);
-    body_ = -1;
+    body_ = {};
     solverIndices_.clear();
 }
 

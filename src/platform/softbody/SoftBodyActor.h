@@ -4,6 +4,8 @@
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/softbody/BodyId.h"
+#include "platform/softbody/ParticleSolver.h"
 #include "platform/softbody/SoftBodyBlueprint.h"
 
 #include <memory>
@@ -19,16 +21,18 @@ class SoftBodySolver;
 // after every solver step its transform's position follows the body's centre.
 class SoftBodyActor : public Component {
 public:
-    std::string blueprint; // resource path of the blueprint JSON ("Blueprints/Emoji")
-    int phase = 1;         // collision phase of every particle
+    std::string blueprint;               // resource path of the blueprint JSON ("Blueprints/Emoji")
+    int phase = BodyDescription{}.phase; // collision phase of every particle
 
     // Uses this blueprint instead of the one named by `blueprint`.
     void setBlueprint(std::shared_ptr<const SoftBodyBlueprint> data);
     // The particle template; none until a blueprint has been read.
     const SoftBodyBlueprint* particleTemplate() const { return data_.get(); }
 
-    bool isLoaded() const { return body_ >= 0; }
+    bool isLoaded() const { return !body_.isNull(); }
     SoftBodySolver* solver() const;
+    // The actor's body in its solver's core(); the null handle while not loaded.
+    BodyId body() const { return body_; }
     int particleCount() const;
     // Solver index of each particle, by index in the actor (empty while not loaded).
     const std::vector<int>& solverIndices() const { return solverIndices_; }
@@ -60,7 +64,7 @@ private:
     std::shared_ptr<const SoftBodyBlueprint> data_;
     std::string loadedPath_;
     Ref<SoftBodySolver> solver_;
-    int body_ = -1;
+    BodyId body_;
     std::vector<int> solverIndices_;
 };
 

@@ -43,8 +43,8 @@ SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std
             fail(source, "/" + it.key(), "unknown key");
     }
     SoftBodyBlueprint bp;
-    bp.mass = number(j, "mass", 1.0f, source, 0.0f, 1e9f);
-    bp.clusterSize = number(j, "clusterSize", 0.0f, source, 0.0f, 1e6f);
+    bp.mass = number(j, "mass", bp.mass, source, 0.0f, 1e9f);
+    bp.clusterSize = number(j, "clusterSize", bp.clusterSize, source, 0.0f, 1e6f);
     bp.stiffness = number(j, "stiffness", bp.stiffness, source, 0.0f, 1.0f);
     bp.pressure = number(j, "pressure", bp.pressure, source, 0.0f, 1.0f);
     bp.friction = number(j, "friction", bp.friction, source, 0.0f, 10.0f);
@@ -60,7 +60,7 @@ SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std
                     fail(source, "/positions/" + std::to_string(i), "expected [x, y, z]");
                 bp.restPositions.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
             }
-            bp.particleRadius = number(j, "particleRadius", 0.05f, source, 1e-4f, 1e3f);
+            bp.particleRadius = number(j, "particleRadius", bp.particleRadius, source, 1e-4f, 1e3f);
             return bp;
         }
         if (!j.contains("shape") || !j["shape"].is_string())
@@ -74,7 +74,7 @@ SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std
                 fail(source, "/count", "expected a whole number from 1 to 20000");
             layout = ballLayoutWithCount(radius, j["count"].get<int>());
         } else if (shape == "ball") {
-            layout = ballLayout(radius, number(j, "particleRadius", 0.05f, source, 1e-4f, 1e3f));
+            layout = ballLayout(radius, number(j, "particleRadius", bp.particleRadius, source, 1e-4f, 1e3f));
         } else if (shape == "disc") {
             int layers = 1;
             if (j.contains("layers")) {
@@ -82,7 +82,7 @@ SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std
                     fail(source, "/layers", "expected a whole number");
                 layers = j["layers"].get<int>();
             }
-            layout = discLayout(radius, number(j, "particleRadius", 0.05f, source, 1e-4f, 1e3f), layers);
+            layout = discLayout(radius, number(j, "particleRadius", bp.particleRadius, source, 1e-4f, 1e3f), layers);
         } else {
             fail(source, "/shape", "unknown shape \"" + shape + "\" (one of: ball, disc)");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/Vec3.h"
+#include "platform/softbody/BodyMaterial.h"
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -22,17 +23,12 @@ public:
 //   { "shape": "ball", "radius": 0.5, "particleRadius": 0.06 }               lattice of that spacing
 //   { "shape": "disc", "radius": 0.5, "particleRadius": 0.05, "layers": 2 }  flat, in the x-y plane
 //   { "positions": [[x, y, z], ...], "particleRadius": 0.05 }                 explicit rest positions
-// with optional "mass" (whole body, default 1), "clusterSize" (shape-matching cluster radius in
-// units, 0 = one cluster), "stiffness" (0..1), "pressure" (0..1) and "friction".
-class SoftBodyBlueprint {
+// with optional "mass" (whole body), "clusterSize" (shape-matching cluster radius in units, 0 = one
+// cluster), "stiffness" (0..1), "pressure" (0..1) and "friction". What a file leaves out, and
+// "particleRadius" where a shape needs one, takes the BodyMaterial default.
+class SoftBodyBlueprint : public BodyMaterial {
 public:
     std::vector<Vec3> restPositions; // body space, world units
-    float particleRadius = 0.05f;
-    float mass = 1.0f;
-    float clusterSize = 0.0f;
-    float stiffness = 0.75f;
-    float pressure = 1.0f;
-    float friction = 0.4f;
 
     // `source` names the file in error messages.
     static SoftBodyBlueprint fromJson(const nlohmann::json& json, const std::string& source);

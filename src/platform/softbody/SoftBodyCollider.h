@@ -8,12 +8,13 @@ namespace jf {
 
 // Makes the box, sphere or capsule collider of its object solid for soft-body particles. The shape and
 // its transform are read every fixed step. Particles whose phase equals `phase` pass through; a
-// trigger shape (Collider::isTrigger) reports contacts and never pushes.
+// trigger shape (Collider::isTrigger) reports contacts and never pushes. The editor values start at
+// the solver's collider defaults.
 class SoftBodyCollider : public Component {
 public:
-    float thickness = 0.0f; // contact distance added around the shape, world units
-    int phase = 0;
-    float friction = 0.4f; // Coulomb coefficient, combined with the body's
+    float thickness = SolverCollider{}.thickness; // contact distance added around the shape, world units
+    int phase = SolverCollider{}.phase;
+    float friction = SolverCollider{}.friction; // Coulomb coefficient, combined with the body's
 
     // The index that contacts report; -1 while disabled.
     int colliderIndex() const { return index_; }

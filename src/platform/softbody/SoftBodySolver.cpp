@@ -46,10 +46,10 @@ void SoftBodySolver::removeCollisionHandler(int id) {
 ParticleOwner SoftBodySolver::particleToActor(int solverIndex) const {
     if (solverIndex < 0 || solverIndex >= core_.capacity())
         return {};
-    const int body = core_.particleBody(solverIndex);
-    if (body < 0 || body >= static_cast<int>(bodyActors_.size()))
+    const BodyId body = core_.particleBody(solverIndex);
+    if (body.isNull() || body.index >= static_cast<int>(bodyActors_.size()))
         return {};
-    return {bodyActors_[body].get(), core_.particleIndexInBody(solverIndex)};
+    return {bodyActors_[body.index].get(), core_.particleIndexInBody(solverIndex)};
 }
 
 SoftBodyCollider* SoftBodySolver::colliderByIndex(int index) {
@@ -58,18 +58,21 @@ SoftBodyCollider* SoftBodySolver::colliderByIndex(int index) {
     return world ? world->collider(index) : nullptr;
 }
 
-int SoftBodySolver::loadBody(SoftBodyActor& actor, const BodyDescription& description) {
-    const int body = core_.addBody(description);
-    if (body >= static_cast<int>(bodyActors_.size()))
-        bodyActors_.resize(static_cast<size_t>(body) + 1);
-    bodyActors_[body] = Ref<SoftBodyActor>(actor);
+BodyId SoftBodySolver::loadBody(SoftBodyActor& actor, const BodyDescription& description) {
+    const BodyId body = core_.addBody(description);
+    if (body.index >= static_cast<int>(bodyActors_.size()))
+        bodyActors_.resize(static_cast<size_t>(body.index) + 1);
+    bodyActors_[body.index] = Ref<SoftBodyActor>(actor);
     return body;
 }
 
-void SoftBodySolver::unloadBody(int body) {
+void SoftBodySolver::unloadBody(BodyId body) {
+    // A stale handle must leave alone the actor of the body that now holds its slot.
+    if (!core_.hasBody(body))
+        return;
     core_.removeBody(body);
-    if (body >= 0 && body < static_cast<int>(bodyActors_.size()))
-        bodyActors_[body].reset();
+    if (body.index < static_cast<int>(bodyActors_.size()))
+        bodyActors_[body.index].reset();
 }
 
 void SoftBodySolver::stepSolver(float dt, std::span<const SolverCollider> colliders) {

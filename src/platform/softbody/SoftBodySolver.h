@@ -22,15 +22,15 @@ struct ParticleOwner {
 
 // Simulates the soft-body actors below its object. Solver space is world space (level templates
 // keep solver objects at the origin, unrotated and unscaled). The editor values take effect when
-// the solver wakes and after each call of updateParameters().
+// the solver wakes and after each call of updateParameters(); they start at the solver's defaults.
 class SoftBodySolver : public Component {
 public:
-    Vec3 gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
-    int substeps = 3;
-    float collisionMargin = 0.02f; // world units
-    float particleFriction = 0.1f; // between particles of different actors
-    float sleepThreshold = 0.03f;  // units/s
-    float damping = 0.0f;          // 1/s
+    Vec3 gravity = SolverParameters{}.gravity; // world units per second squared
+    int substeps = SolverParameters{}.substeps;
+    float collisionMargin = SolverParameters{}.collisionMargin;   // world units
+    float particleFriction = SolverParameters{}.particleFriction; // between particles of different actors
+    float sleepThreshold = SolverParameters{}.sleepSpeed;         // units/s
+    float damping = SolverParameters{}.damping;                   // 1/s
 
     // Makes changed editor values (gravity, substeps, ...) take effect.
     void updateParameters();
@@ -52,9 +52,9 @@ public:
     const ParticleSolver& core() const { return core_; }
     int stepCount() const { return stepCount_; }
 
-    // Used by SoftBodyActor.
-    int loadBody(SoftBodyActor& actor, const BodyDescription& description);
-    void unloadBody(int body);
+    // Used by SoftBodyActor. Unloading a body that is already gone does nothing.
+    BodyId loadBody(SoftBodyActor& actor, const BodyDescription& description);
+    void unloadBody(BodyId body);
     // Used by SoftBodyWorld.
     void stepSolver(float dt, std::span<const SolverCollider> colliders);
 
@@ -65,7 +65,7 @@ private:
     void pushImpulsesToRigidBodies();
 
     ParticleSolver core_;
-    std::vector<Ref<SoftBodyActor>> bodyActors_; // by body id
+    std::vector<Ref<SoftBodyActor>> bodyActors_; // by body slot
     std::map<int, CollisionHandler> handlers_;
     std::vector<int> handlerIds_; // scratch of one step
     int nextHandler_ = 1;

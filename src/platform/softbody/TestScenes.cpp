@@ -81,7 +81,7 @@ SolverScene wallScene(SolverParameters parameters) {
     const float thickness = 2.0f * ball.particleRadius;
     s.colliders.push_back(box({0.5f * thickness, 0, 0}, {thickness, 6, 6}, 0, 0));
     s.solver.setColliders(s.colliders);
-    const int body = s.solver.addBody(ball);
+    const BodyId body = s.solver.addBody(ball);
     s.bodies.push_back(body);
     auto v = s.solver.velocities();
     for (int i = s.solver.firstParticle(body); i < s.solver.firstParticle(body) + s.solver.particleCount(body); ++i)
@@ -89,7 +89,7 @@ SolverScene wallScene(SolverParameters parameters) {
     return s;
 }
 
-float deepestPenetration(const SolverScene& scene, int body) {
+float deepestPenetration(const SolverScene& scene, BodyId body) {
     float deepest = 0.0f;
     const ParticleSolver& solver = scene.solver;
     for (const SolverCollider& c : scene.colliders) {
@@ -105,7 +105,7 @@ float deepestPenetration(const SolverScene& scene, int body) {
     return deepest;
 }
 
-float meanSpeed(const ParticleSolver& solver, int body) {
+float meanSpeed(const ParticleSolver& solver, BodyId body) {
     float sum = 0.0f;
     const int first = solver.firstParticle(body), n = solver.particleCount(body);
     for (int i = first; i < first + n; ++i)

@@ -8,11 +8,11 @@
 namespace jf::scenes {
 
 // The solver scenes that the soft-body tests and benchmarks share. Each holds a solver, its
-// colliders (set on the solver already) and the ids of its bodies.
+// colliders (set on the solver already) and the handles of its bodies.
 struct SolverScene {
     ParticleSolver solver;
     std::vector<SolverCollider> colliders;
-    std::vector<int> bodies;
+    std::vector<BodyId> bodies;
     float dt = 0.02f; // 50 Hz
 
     void step() { solver.step(dt); }
@@ -30,9 +30,9 @@ SolverScene funnelScene(SolverParameters parameters = {});
 SolverScene wallScene(SolverParameters parameters = {});
 
 // Largest depth by which any particle of `body` overlaps a non-trigger collider of the scene.
-float deepestPenetration(const SolverScene& scene, int body);
+float deepestPenetration(const SolverScene& scene, BodyId body);
 // Mean particle speed of a body, units/s.
-float meanSpeed(const ParticleSolver& solver, int body);
+float meanSpeed(const ParticleSolver& solver, BodyId body);
 // FNV-1a hash of the bits of every particle position.
 unsigned long long positionHash(const ParticleSolver& solver);
 

@@ -28,7 +28,7 @@ TEST_P(JellyContactTest, JellyDroppedOntoAnotherNeitherSinksIntoItNorStaysStuckT
     floor.position = {0, -5, 0};
     floor.halfExtents = {20, 5, 5};
     solver.setColliders(std::span<const SolverCollider>(&floor, 1));
-    std::vector<int> bodies;
+    std::vector<BodyId> bodies;
     for (Vec3 at : {Vec3{0, 0.5f, 0}, Vec3{c.xOffset, 1.5f + c.height, 0}}) {
         BodyDescription d = scenes::referenceBall(at);
         d.stiffness = 0.5f;

@@ -4,14 +4,22 @@
 #include "platform/softbody/TestScenes.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace jf {
+
+void PrintTo(const BodyId& id, std::ostream* os) {
+    *os << "{slot " << id.index << ", generation " << id.generation << "}";
+}
+
 namespace {
 
 using scenes::SolverScene;
 
-int lastParticle(const ParticleSolver& s, int body) {
+int lastParticle(const ParticleSolver& s, BodyId body) {
     return s.firstParticle(body) + s.particleCount(body);
 }
 
@@ -37,7 +45,7 @@ SolverCollider floorBox(int phase = 0) {
     return c;
 }
 
-float lowestParticle(const ParticleSolver& s, int body) {
+float lowestParticle(const ParticleSolver& s, BodyId body) {
     float y = 1e9f;
     for (int i = s.firstParticle(body); i < lastParticle(s, body); ++i)
         y = std::min(y, s.positions()[i].y);
@@ -74,7 +82,7 @@ TEST(ParticleSolverTest, NoParticleCrossesAThinWallHitAtTwentyUnitsPerSecond) {
     SolverScene scene = scenes::wallScene();
     const SolverCollider& wall = scene.colliders[0];
     const float farFace = wall.position.x + wall.halfExtents.x;
-    const int body = scene.bodies[0];
+    const BodyId body = scene.bodies[0];
     for (int step = 0; step < 100; ++step) {
         scene.step();
         for (int i = scene.solver.firstParticle(body); i < lastParticle(scene.solver, body); ++i)
@@ -85,7 +93,7 @@ TEST(ParticleSolverTest, NoParticleCrossesAThinWallHitAtTwentyUnitsPerSecond) {
 
 TEST(ParticleSolverTest, BallRecoversItsVolumeWithinHalfASecondOfAHardHitAndNeverInverts) {
     SolverScene scene = scenes::wallScene();
-    const int body = scene.bodies[0];
+    const BodyId body = scene.bodies[0];
     int hitStep = -1;
     for (int step = 0; step < 80; ++step) {
         scene.step();
@@ -101,7 +109,7 @@ TEST(ParticleSolverTest, BallRecoversItsVolumeWithinHalfASecondOfAHardHitAndNeve
 
 TEST(ParticleSolverTest, DroppedBallComesToRestOnTheBoxWithItsShapeKept) {
     SolverScene scene = scenes::dropScene();
-    const int body = scene.bodies[0];
+    const BodyId body = scene.bodies[0];
     const float radius = scene.solver.particleRadius(scene.solver.firstParticle(body));
     for (int step = 0; step < 2000; ++step) {
         scene.step();
@@ -119,7 +127,7 @@ TEST(ParticleSolverTest, ClusteredBallDeformsMoreThanAOneClusterBallAndStillReco
         scene.solver.removeBody(scene.bodies[0]);
         BodyDescription ball = scenes::referenceBall({-1.0f, 0, 0});
         ball.clusterSize = clusterSize;
-        const int body = scene.solver.addBody(ball);
+        const BodyId body = scene.solver.addBody(ball);
         for (int i = scene.solver.firstParticle(body); i < lastParticle(scene.solver, body); ++i)
             scene.solver.velocities()[i] = Float4(20.0f, 0, 0, 0);
         float lowest = 1.0f;
@@ -155,11 +163,11 @@ TEST(ParticleSolverTest, FunnelBallsAllLandOnTheFloorWithoutSinkingIntoAnything)
     SolverScene scene = scenes::funnelScene();
     for (int step = 0; step < 1500; ++step)
         scene.step();
-    for (int body : scene.bodies) {
+    for (BodyId body : scene.bodies) {
         const float radius = scene.solver.particleRadius(scene.solver.firstParticle(body));
-        EXPECT_LE(scenes::deepestPenetration(scene, body), 0.05f * radius) << "body " << body;
-        EXPECT_GE(scene.solver.bodyVolumeRatio(body), 0.98f) << "body " << body;
-        EXPECT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f) << "body " << body;
+        EXPECT_LE(scenes::deepestPenetration(scene, body), 0.05f * radius) << "body " << body.index;
+        EXPECT_GE(scene.solver.bodyVolumeRatio(body), 0.98f) << "body " << body.index;
+        EXPECT_GT(scene.solver.bodyDeformationDeterminant(body), 0.0f) << "body " << body.index;
     }
 }
 
@@ -176,7 +184,7 @@ TEST_P(ParticlePhaseTest, ParticlesPassThroughTheirOwnPhaseAndCollideWithAnyOthe
     ParticleSolver solver;
     const SolverCollider floor = floorBox(c.colliderPhase);
     solver.setColliders(std::span(&floor, 1));
-    const int body = solver.addBody(smallBlock({0, 0.3f, 0}, c.particlePhase));
+    const BodyId body = solver.addBody(smallBlock({0, 0.3f, 0}, c.particlePhase));
     for (int step = 0; step < 50; ++step)
         solver.step(0.02f);
     if (c.collides) {
@@ -198,7 +206,7 @@ TEST(ParticleSolverTest, TriggerReportsContactsButDoesNotStopParticles) {
     SolverCollider trigger = floorBox();
     trigger.trigger = true;
     solver.setColliders(std::span(&trigger, 1));
-    const int body = solver.addBody(smallBlock({0, 0.3f, 0}));
+    const BodyId body = solver.addBody(smallBlock({0, 0.3f, 0}));
     bool reported = false;
     for (int step = 0; step < 50; ++step) {
         solver.step(0.02f);
@@ -213,7 +221,7 @@ TEST(ParticleSolverTest, RestingParticlesReportContactsCloserThanATenthOfAUnitEv
     ParticleSolver solver;
     const SolverCollider floor = floorBox();
     solver.setColliders(std::span(&floor, 1));
-    const int body = solver.addBody(smallBlock({0, 0.1f, 0}));
+    const BodyId body = solver.addBody(smallBlock({0, 0.1f, 0}));
     for (int step = 0; step < 100; ++step) {
         solver.step(0.02f);
         if (step < 30)
@@ -248,7 +256,7 @@ TEST(ParticleSolverTest, RestingContactImpulsesCarryTheBodysWeight) {
 
 TEST(ParticleSolverTest, TeleportedParticleKeepsItsVelocity) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
-    const int body = solver.addBody(smallBlock({0, 0, 0}));
+    const BodyId body = solver.addBody(smallBlock({0, 0, 0}));
     solver.addBodyVelocityChange(body, {1, 0, 0});
     solver.step(0.02f);
     for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i)
@@ -268,7 +276,7 @@ TEST(ParticleSolverTest, VelocityChangeIsTheSameForLightAndHeavyBodies) {
     light.mass = 0.5f;
     BodyDescription heavy = smallBlock({5, 0, 0});
     heavy.mass = 50.0f;
-    const int a = solver.addBody(light), b = solver.addBody(heavy);
+    const BodyId a = solver.addBody(light), b = solver.addBody(heavy);
     solver.addBodyVelocityChange(a, {0, 2, 0});
     solver.addBodyVelocityChange(b, {0, 2, 0});
     solver.step(0.02f);
@@ -280,7 +288,7 @@ TEST(ParticleSolverTest, PinnedBodyIgnoresVelocityChanges) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
     BodyDescription pinned = smallBlock({0, 0, 0});
     pinned.mass = 0.0f;
-    const int body = solver.addBody(pinned);
+    const BodyId body = solver.addBody(pinned);
     solver.addBodyVelocityChange(body, {0, 2, 0});
     solver.step(0.02f);
     EXPECT_EQ(solver.velocities()[solver.firstParticle(body)].y, 0.0f);
@@ -288,8 +296,8 @@ TEST(ParticleSolverTest, PinnedBodyIgnoresVelocityChanges) {
 
 TEST(ParticleSolverTest, BodiesOfDifferentActorsCollideButABodyDoesNotCollideWithItself) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
-    const int a = solver.addBody(smallBlock({0, 0, 0}));
-    const int b = solver.addBody(smallBlock({0.3f, 0, 0}));
+    const BodyId a = solver.addBody(smallBlock({0, 0, 0}));
+    const BodyId b = solver.addBody(smallBlock({0.3f, 0, 0}));
     solver.addBodyVelocityChange(a, {2, 0, 0});
     for (int step = 0; step < 30; ++step)
         solver.step(0.02f);
@@ -306,7 +314,7 @@ TEST(ParticleSolverTest, SleepingBodyWakesWhenItsSupportDisappears) {
     ParticleSolver solver;
     SolverCollider floor = floorBox();
     solver.setColliders(std::span(&floor, 1));
-    const int body = solver.addBody(smallBlock({0, 0.05f, 0}));
+    const BodyId body = solver.addBody(smallBlock({0, 0.05f, 0}));
     for (int step = 0; step < 200 && !solver.bodyAsleep(body); ++step)
         solver.step(0.02f);
     ASSERT_TRUE(solver.bodyAsleep(body));
@@ -324,7 +332,7 @@ TEST(ParticleSolverTest, SleepingBodyWakesWhenGameCodeWritesAVelocity) {
     ParticleSolver solver;
     SolverCollider floor = floorBox();
     solver.setColliders(std::span(&floor, 1));
-    const int body = solver.addBody(smallBlock({0, 0.05f, 0}));
+    const BodyId body = solver.addBody(smallBlock({0, 0.05f, 0}));
     for (int step = 0; step < 200 && !solver.bodyAsleep(body); ++step)
         solver.step(0.02f);
     ASSERT_TRUE(solver.bodyAsleep(body));
@@ -337,16 +345,179 @@ TEST(ParticleSolverTest, SleepingBodyWakesWhenGameCodeWritesAVelocity) {
 
 TEST(ParticleSolverTest, RemovedBodyFreesItsSlotsForTheNextBody) {
     ParticleSolver solver;
-    const int a = solver.addBody(smallBlock({0, 0, 0}));
-    const int b = solver.addBody(smallBlock({1, 0, 0}));
+    const BodyId a = solver.addBody(smallBlock({0, 0, 0}));
+    const BodyId b = solver.addBody(smallBlock({1, 0, 0}));
     solver.removeBody(a);
     EXPECT_FALSE(solver.hasBody(a));
-    EXPECT_EQ(solver.particleBody(0), -1);
-    const int c = solver.addBody(smallBlock({2, 0, 0}));
+    EXPECT_EQ(solver.particleBody(0), BodyId{});
+    EXPECT_EQ(solver.particleIndexInBody(0), -1);
+    const BodyId c = solver.addBody(smallBlock({2, 0, 0}));
     EXPECT_EQ(solver.firstParticle(c), 0);
     EXPECT_EQ(solver.capacity(), 16);
     EXPECT_EQ(solver.particleBody(8), b);
     EXPECT_EQ(solver.particleIndexInBody(9), 1);
+}
+
+TEST(ParticleSolverTest, ParticleQueriesOutsideTheSolverThrow) {
+    ParticleSolver solver;
+    solver.addBody(smallBlock({0, 0, 0}));
+    for (int index : {-1, 8, 1000}) {
+        EXPECT_THROW(solver.particleBody(index), std::logic_error) << index;
+        EXPECT_THROW(solver.particleIndexInBody(index), std::logic_error) << index;
+    }
+}
+
+// Every call that takes a body handle, so that each one is tried with every kind of bad handle.
+struct BodyCall {
+    const char* name;
+    std::function<void(ParticleSolver&, BodyId)> call;
+};
+
+const std::vector<BodyCall>& bodyCalls() {
+    static const std::vector<BodyCall> calls = {
+        {"firstParticle", [](ParticleSolver& s, BodyId b) { s.firstParticle(b); }},
+        {"particleCount", [](ParticleSolver& s, BodyId b) { s.particleCount(b); }},
+        {"bodyMass", [](ParticleSolver& s, BodyId b) { s.bodyMass(b); }},
+        {"bodyPhase", [](ParticleSolver& s, BodyId b) { s.bodyPhase(b); }},
+        {"setBodyPhase", [](ParticleSolver& s, BodyId b) { s.setBodyPhase(b, 3); }},
+        {"addBodyVelocityChange",
+         [](ParticleSolver& s, BodyId b) {
+             s.addBodyVelocityChange(b, {1, 0, 0});
+         }},
+        {"bodyAsleep", [](ParticleSolver& s, BodyId b) { s.bodyAsleep(b); }},
+        {"wakeBody", [](ParticleSolver& s, BodyId b) { s.wakeBody(b); }},
+        {"bodyCenter", [](ParticleSolver& s, BodyId b) { s.bodyCenter(b); }},
+        {"bodyRotation", [](ParticleSolver& s, BodyId b) { s.bodyRotation(b); }},
+        {"bodyVolumeRatio", [](ParticleSolver& s, BodyId b) { s.bodyVolumeRatio(b); }},
+        {"bodyDeformationDeterminant", [](ParticleSolver& s, BodyId b) { s.bodyDeformationDeterminant(b); }},
+    };
+    return calls;
+}
+
+// Bodies added to and removed from a fresh solver; `make` returns the handle under test. Blocks are
+// added at x = 1, 2, ... so a handle that names a body shows which one by its centre.
+struct HandleCase {
+    const char* name;
+    BodyId (*make)(ParticleSolver&);
+    bool namesABody;
+    float centreX; // of the body it names
+};
+
+void PrintTo(const HandleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+BodyId addAt(ParticleSolver& s, float x) {
+    return s.addBody(smallBlock({x, 0, 0}));
+}
+
+int liveParticles(const ParticleSolver& s) {
+    int n = 0;
+    for (int i = 0; i < s.capacity(); ++i)
+        n += s.particleBody(i).isNull() ? 0 : 1;
+    return n;
+}
+
+class BodyHandleTest : public ::testing::TestWithParam<HandleCase> {};
+
+TEST_P(BodyHandleTest, NamesOnlyTheBodyItWasGivenForAndOtherwiseEveryCallThrows) {
+    const HandleCase& c = GetParam();
+    ParticleSolver solver;
+    const BodyId handle = c.make(solver);
+    ASSERT_EQ(solver.hasBody(handle), c.namesABody);
+    if (c.namesABody) {
+        EXPECT_EQ(solver.bodyCenter(handle).x, c.centreX);
+        for (const BodyCall& call : bodyCalls())
+            EXPECT_NO_THROW(call.call(solver, handle)) << call.name;
+        solver.removeBody(handle);
+        EXPECT_FALSE(solver.hasBody(handle));
+        return;
+    }
+    for (const BodyCall& call : bodyCalls()) {
+        try {
+            call.call(solver, handle);
+            ADD_FAILURE() << call.name << " accepted the handle";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("ParticleSolver::") + call.name), std::string::npos)
+                << e.what();
+        }
+    }
+    const int live = liveParticles(solver);
+    solver.removeBody(handle);
+    EXPECT_EQ(liveParticles(solver), live) << "removing through a handle that names no body removed one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, BodyHandleTest,
+                         ::testing::Values(HandleCase{"NewBody", [](ParticleSolver& s) { return addAt(s, 1); }, true,
+                                                      1},
+                                           HandleCase{"DefaultHandle",
+                                                      [](ParticleSolver& s) {
+                                                          addAt(s, 1);
+                                                          return BodyId{};
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"RemovedBody",
+                                                      [](ParticleSolver& s) {
+                                                          const BodyId a = addAt(s, 1);
+                                                          addAt(s, 2);
+                                                          s.removeBody(a);
+                                                          return a;
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"RemovedBodyOnceItsSlotHoldsTheNextBody",
+                                                      [](ParticleSolver& s) {
+                                                          const BodyId a = addAt(s, 1);
+                                                          s.removeBody(a);
+                                                          addAt(s, 2);
+                                                          return a;
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"NextBodyInTheSlotOfARemovedOne",
+                                                      [](ParticleSolver& s) {
+                                                          s.removeBody(addAt(s, 1));
+                                                          return addAt(s, 2);
+                                                      },
+                                                      true, 2},
+                                           HandleCase{"SlotPastTheLast",
+                                                      [](ParticleSolver& s) {
+                                                          const BodyId a = addAt(s, 1);
+                                                          return BodyId{a.index + 1, a.generation};
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"NegativeSlot",
+                                                      [](ParticleSolver& s) {
+                                                          addAt(s, 1);
+                                                          return BodyId{-3, 1};
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"GenerationNotHandedOutYet",
+                                                      [](ParticleSolver& s) {
+                                                          const BodyId a = addAt(s, 1);
+                                                          return BodyId{a.index, a.generation + 1};
+                                                      },
+                                                      false, 0},
+                                           HandleCase{"GenerationZero",
+                                                      [](ParticleSolver& s) {
+                                                          const BodyId a = addAt(s, 1);
+                                                          return BodyId{a.index, 0};
+                                                      },
+                                                      false, 0}),
+                         [](const ::testing::TestParamInfo<HandleCase>& i) { return std::string(i.param.name); });
+
+TEST(BodyHandleTest, GenerationMovesOnEachTimeASlotIsReusedAndEveryEarlierHandleStaysStale) {
+    ParticleSolver solver;
+    std::vector<BodyId> earlier;
+    BodyId current = addAt(solver, 1);
+    for (int round = 2; round <= 5; ++round) {
+        solver.removeBody(current);
+        earlier.push_back(current);
+        current = addAt(solver, static_cast<float>(round));
+        EXPECT_EQ(current.index, earlier.back().index) << "round " << round;
+        EXPECT_EQ(current.generation, earlier.back().generation + 1) << "round " << round;
+        EXPECT_EQ(solver.bodyCenter(current).x, static_cast<float>(round));
+        for (BodyId old : earlier)
+            EXPECT_FALSE(solver.hasBody(old)) << "round " << round << ", generation " << old.generation;
+    }
 }
 
 } // namespace

@@ -42,6 +42,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBlueprint{"{ \"positions\": [] }", "/positions"},
                       BadBlueprint{"{ \"positions\": [[0, 1]] }", "/positions/0"}));
 
+class BlueprintDefaultsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BlueprintDefaultsTest, FileLeavingOutTheMaterialGetsTheSharedDefaults) {
+    const SoftBodyBlueprint bp = SoftBodyBlueprint::fromText(GetParam(), "t");
+    const BodyMaterial defaults;
+    EXPECT_EQ(bp.particleRadius, defaults.particleRadius);
+    EXPECT_EQ(bp.mass, defaults.mass);
+    EXPECT_EQ(bp.clusterSize, defaults.clusterSize);
+    EXPECT_EQ(bp.stiffness, defaults.stiffness);
+    EXPECT_EQ(bp.pressure, defaults.pressure);
+    EXPECT_EQ(bp.friction, defaults.friction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BlueprintDefaultsTest,
+                         ::testing::Values(R"({ "positions": [[0, 0, 0], [0.1, 0, 0]] })", R"({ "shape": "ball" })",
+                                           R"({ "shape": "disc" })"));
+
 TEST(SoftBodyBlueprintTest, BallWithACountHasThatManyParticles) {
     const SoftBodyBlueprint bp =
         SoftBodyBlueprint::fromText(R"({ "shape": "ball", "radius": 0.5, "count": 250, "mass": 2 })", "t");

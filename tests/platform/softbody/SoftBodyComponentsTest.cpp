@@ -16,6 +16,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace jf {
 namespace {
@@ -105,6 +106,20 @@ TEST_F(SoftBodyFixture, DestroyedActorLeavesTheSolver) {
     EXPECT_EQ(solver.particleToActor(s).actor, nullptr);
     SoftBodyActor& next = addActor({3, 0, 0});
     EXPECT_EQ(next.solverIndices()[0], s) << "the freed slots are reused";
+}
+
+TEST_F(SoftBodyFixture, HandleOfAnUnloadedActorLeavesTheNextBodyInItsSlotAlone) {
+    SoftBodyActor& first = addActor({0, 0, 0}, blockBlueprint(), "First");
+    const BodyId stale = first.body();
+    first.setEnabled(false);
+    EXPECT_TRUE(first.body().isNull());
+    SoftBodyActor& second = addActor({3, 0, 0}, blockBlueprint(), "Second");
+    ASSERT_EQ(second.body().index, stale.index) << "the slot is reused";
+    solver.unloadBody(stale);
+    EXPECT_TRUE(solver.core().hasBody(second.body()));
+    EXPECT_EQ(solver.particleToActor(second.solverIndices()[0]).actor, &second);
+    EXPECT_THROW(solver.core().bodyCenter(stale), std::logic_error);
+    EXPECT_NEAR(second.bodyCenter().x, 3.0f, 1e-5f);
 }
 
 TEST_F(SoftBodyFixture, TeleportMovesAParticleWithoutAddingVelocity) {
