@@ -1,9 +1,8 @@
 #include "actors/Emoji.h"
 
-#include "game_flow/Level.h"
-#include "level_elements/BorderShape.h"
-#include "level_elements/Checkpoint.h"
-#include "level_elements/Collidable.h"
+#include "actors/BorderShape.h"
+#include "actors/Collidable.h"
+#include "actors/LevelEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Color.h"
@@ -39,7 +38,7 @@ constexpr float Z_PULL = -10000.0f;
 void Emoji::start() {
     GameObject* parent = gameObject().parentObject();
     GameObject* grandparent = parent ? parent->parentObject() : nullptr;
-    level = grandparent ? grandparent->getComponent<Level>() : nullptr;
+    level = grandparent ? grandparent->getComponent<LevelEvents>() : nullptr;
     solver = parent ? parent->getComponent<SoftBodySolver>() : nullptr;
     softbody = getComponent<SoftBodyActor>();
     SoftBodyActor* body = softbody.get();
@@ -78,7 +77,7 @@ void Emoji::onParticleCollision(Component& collider) {
             live->activate(*this);
 }
 
-void Emoji::handleCheckpointTouched(Checkpoint* checkpoint) {
+void Emoji::handleCheckpointTouched(Collidable* checkpoint) {
     if (checkpoint && checkpoint != lastActivatedCheckpoint.get())
         setCheckpoint(*checkpoint);
 }
@@ -88,7 +87,7 @@ void Emoji::setCheckpoint(Collidable& checkpoint) {
     lastActivatedCheckpoint = &checkpoint;
 }
 
-void Emoji::collectDiamond(DiamondCollidable&) {}
+void Emoji::collectDiamond(Collidable&) {}
 
 Collidable* Emoji::getLastActivatedCheckpoint() const {
     return lastActivatedCheckpoint.get();

@@ -8,10 +8,8 @@
 
 namespace jf {
 
-class Checkpoint;
 class Collidable;
-class DiamondCollidable;
-class Level;
+class LevelEvents;
 class Material;
 class SoftBodyActor;
 class SoftBodySolver;
@@ -37,8 +35,8 @@ public:
     virtual void finish();
     // `collider` is the component the solver's registry gives for the touched collider.
     virtual void onParticleCollision(Component& collider);
-    void handleCheckpointTouched(Checkpoint* checkpoint);
-    virtual void collectDiamond(DiamondCollidable& diamond);
+    void handleCheckpointTouched(Collidable* checkpoint);
+    virtual void collectDiamond(Collidable& diamond);
     void die();
     void stopMoving();
     // Run by guides on every fixed step: pushes along `normal` (x, y) with a speed limit of
@@ -75,7 +73,7 @@ protected:
     std::map<int, Vec3> originalParticlePositions;
     Ref<Collidable> lastActivatedCheckpoint;
     bool finished = false;
-    Ref<Level> level;
+    Ref<LevelEvents> level;
 
 private:
     bool respawningInProgress = false;

@@ -1,8 +1,8 @@
 #include "actors/EmojiPlayer.h"
 
+#include "actors/Collidable.h"
+#include "actors/LevelEvents.h"
 #include "actors/OverheadArrow.h"
-#include "game_flow/Level.h"
-#include "level_elements/Collidable.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quat.h"
@@ -141,7 +141,7 @@ float EmojiPlayer::getDirection(float value) {
 }
 
 Transform* EmojiPlayer::levelRoot() const {
-    if (Level* l = level.get())
+    if (LevelEvents* l = level.get())
         return &l->transform();
     throw std::runtime_error("EmojiPlayer '" + gameObject().name() + "' has no Level on its grandparent");
 }

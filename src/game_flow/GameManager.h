@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/content/Template.h"
-#include "platform/core/Component.h"
+#include "ui/ScreenFlow.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ class UIManager;
 // from the start screen through play to the complete screen and the next level, keeps the level
 // number under "LevelIndex" in the preferences, and reports level starts, completions and failures
 // to the analytics helpers on its own object.
-class GameManager : public Component {
+class GameManager : public ScreenFlow {
 public:
     Prefab gameStartUiPrefab;
     Prefab gameCompleteUiPrefab;
@@ -37,8 +37,8 @@ public:
     UIManager* getUi() const;
     void handleLevelStarted();
     void handleLevelComplete();
-    void handleResetGame();
-    void handleAdvanceLevel();
+    void handleResetGame() override;
+    void handleAdvanceLevel() override;
     void handleDebugConsoleEvent(DebugConsoleEvent& e);
 
     int levelIndex() const { return levelIndex_; }

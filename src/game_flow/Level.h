@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "actors/LevelEvents.h"
 #include "platform/core/Object.h"
 
 #include <vector>
@@ -15,7 +15,7 @@ class LevelDescriptor;
 // Root of a level template. When the level is created it finds the player's emoji and every emoji
 // within two levels below it, hands the player to the camera's follow rig and freezes the emojis;
 // handlePlayerStarted releases them and switches gravity on.
-class Level : public Component {
+class Level : public LevelEvents {
 public:
     // Carried for the level's tile-grid pieces; no code reads it.
     Ref<LevelDescriptor> descriptor;
@@ -26,7 +26,7 @@ public:
     void awake() override;
 
     void handlePlayerStarted();
-    void handlePlayerFinished();
+    void handlePlayerFinished() override;
 
     EmojiPlayer* player() const { return player_.get(); }
     std::vector<Emoji*> emojis() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level_elements/Collidable.h"
+#include "actors/Collidable.h"
 
 namespace jf {
 

@@ -1,10 +1,10 @@
 #include "level_elements/LevelElementComponents.h"
 
+#include "actors/BorderShape.h"
+#include "actors/Collidable.h"
 #include "level_elements/Border.h"
-#include "level_elements/BorderShape.h"
 #include "level_elements/ButtonCheckpoint.h"
 #include "level_elements/Checkpoint.h"
-#include "level_elements/Collidable.h"
 #include "level_elements/DiamondCollidable.h"
 #include "level_elements/FinishCheckpoint.h"
 #include "level_elements/GeneratePathColliders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level_elements/Collidable.h"
+#include "actors/Collidable.h"
 #include "platform/content/Template.h"
 
 namespace jf {

@@ -1,7 +1,6 @@
 #include "ui/ProgressManager.h"
 
 #include "actors/EmojiPlayer.h"
-#include "game_flow/Level.h"
 #include "level_elements/FinishCheckpoint.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -16,7 +15,6 @@
 namespace jf {
 
 void ProgressManager::start() {
-    level = getComponent<Level>();
     EmojiPlayer* p = TransformUtils::find<EmojiPlayer>(&transform(), SEARCH_DEPTH);
     if (!p)
         throw std::runtime_error("ProgressManager on '" + gameObject().name() +

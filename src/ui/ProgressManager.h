@@ -6,7 +6,6 @@
 namespace jf {
 
 class EmojiPlayer;
-class Level;
 class RectTransform;
 
 // On the level root: drives the gameplay screen's "LevelProgressBar" from the player's height. The
@@ -34,7 +33,6 @@ public:
 
 private:
     Ref<RectTransform> progressBar;
-    Ref<Level> level;
     Ref<EmojiPlayer> player;
     float finishY = 0.0f;
     float pathLength = 0.0f;

@@ -1,12 +1,12 @@
 #include "ui/UIManager.h"
 
-#include "game_flow/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/tween/TweenMaterial.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/UiImage.h"
 #include "ui/GraphicFade.h"
+#include "ui/ScreenFlow.h"
 #include "utils/TransformUtils.h"
 
 #include <stdexcept>
@@ -30,7 +30,7 @@ void UIManager::onScreenStart() {
         backgroundColor.a = 1.0f;
         tween::color(material, "_Color", backgroundColor, SCREEN_FADE_SECONDS);
     }
-    gameManager_ = GameManager::findInScene();
+    gameManager_ = ScreenFlow::findInScene();
     fadeInAllImages(SCREEN_FADE_SECONDS);
 }
 
@@ -57,8 +57,8 @@ Routine UIManager::destroyWithDelay(float delay) {
     destroy(gameObject());
 }
 
-GameManager* UIManager::gameManager() const {
-    GameManager* gm = gameManager_.get();
+ScreenFlow* UIManager::gameManager() const {
+    ScreenFlow* gm = gameManager_.get();
     if (!gm)
         throw std::logic_error("Screen '" + gameObject().name() +
                                "' has no game manager (not started, or none in the scene)");

@@ -6,7 +6,7 @@
 
 namespace jf {
 
-class GameManager;
+class ScreenFlow;
 class UiImage;
 
 // A screen of the game (start, gameplay, complete, end). When it starts, its "Background" image takes
@@ -39,9 +39,9 @@ protected:
 private:
     friend void registerGameUiComponents();
 
-    GameManager* gameManager() const;
+    ScreenFlow* gameManager() const;
 
-    Ref<GameManager> gameManager_;
+    Ref<ScreenFlow> gameManager_;
     bool inputEnabled_ = true;
     Ref<UiImage> bg_;
 };

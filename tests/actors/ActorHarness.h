@@ -4,6 +4,8 @@
 // carrying the follow rig, stepped one fixed step (0.02 s) per frame.
 
 #include "actors/ActorComponents.h"
+#include "actors/BorderShape.h"
+#include "actors/Collidable.h"
 #include "actors/Emoji.h"
 #include "actors/EmojiEnemy.h"
 #include "actors/EmojiPlayer.h"
@@ -11,9 +13,7 @@
 #include "camera/CameraFollow.h"
 #include "camera/CameraFollowYWithinHorizontalBounds.h"
 #include "game_flow/Level.h"
-#include "level_elements/BorderShape.h"
 #include "level_elements/Checkpoint.h"
-#include "level_elements/Collidable.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"

@@ -1,5 +1,5 @@
+#include "actors/BorderShape.h"
 #include "level_elements/Border.h"
-#include "level_elements/BorderShape.h"
 #include "level_elements/ElementHarness.h"
 #include "level_elements/GeneratePathColliders.h"
 #include "level_elements/Obstacle.h"

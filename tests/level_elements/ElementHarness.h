@@ -52,7 +52,7 @@ public:
         ++finishes;
         Emoji::finish();
     }
-    void collectDiamond(DiamondCollidable&) override { ++diamonds; }
+    void collectDiamond(Collidable&) override { ++diamonds; }
 
 protected:
     void setCheckpoint(Collidable& checkpoint) override {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace jf {
+
+// What the buttons of a screen ask of the game. game_flow's GameManager implements it, so that the
+// screens need no header of the game flow above them.
+class ScreenFlow : public Component {
+public:
+    // The first ScreenFlow of the active scene (searched as deep as GameManager::findInScene), or none.
+    static ScreenFlow* findInScene();
+
+    virtual void handleAdvanceLevel() = 0;
+    virtual void handleResetGame() = 0;
+};
+
+} // namespace jf
