@@ -268,6 +268,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             last = now;
             if (frame == 0 || dt <= 0.0f)
                 dt = 1.0f / 60.0f;
+            // A longer stall (a suspended process) plays as the longest frame a recording can hold.
+            dt = std::min(dt, InputScript::MAX_FRAME_TIME);
         }
         if (frontend && options.headless) {
             bool captured = false;

@@ -153,8 +153,9 @@ InputScript InputScript::parse(std::istream& in, const std::string& source) {
         InputEvent e;
         if (cmd == "dt") {
             float dt = readFloat(s, source, lineNo, "dt");
-            if (dt <= 0.0f || dt > 10.0f)
-                fail(source, lineNo, "dt must be between 0 and 10 seconds");
+            if (dt <= 0.0f || dt > MAX_FRAME_TIME)
+                fail(source, lineNo,
+                     "dt must be between 0 and " + number(static_cast<long long>(MAX_FRAME_TIME)) + " seconds");
             script.setFrameTime(frame, dt);
         } else if (cmd == "ticks") {
             long long ticks;

@@ -39,6 +39,7 @@ public:
     // No command may reach past this frame (about 19 days at 60 frames a second).
     static constexpr int MAX_FRAME = 100'000'000;
     static constexpr int MAX_FINGER = 255;
+    static constexpr float MAX_FRAME_TIME = 10.0f; // seconds
     // Window pixels, either way from the origin.
     static constexpr float MAX_COORDINATE = 1'000'000.0f;
     static constexpr long long MAX_TICKS = 1'000'000'000'000'000LL; // milliseconds, about 31,000 years

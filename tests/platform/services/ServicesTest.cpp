@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -192,6 +193,23 @@ TEST_F(ServicesTest, AnEventWithTextThatIsNotUtf8IsStillOneJsonLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "Bad\xef\xbf\xbd");
     EXPECT_EQ(lines[0]["fields"]["name"], "jelly\xef\xbf\xbd");
+}
+
+TEST_F(ServicesTest, AValueToSumThatIsNotANumberIsLeftOutWithAWarning) {
+    engine.service<ServiceSettings>().socialInitDelaySeconds = 0.0f;
+    SocialNetwork& social = engine.service<SocialNetwork>();
+    social.init();
+    runFor(0.1f);
+    LogCapture log;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        social.logAppEvent("Spent", bad, {{"Index", 1}});
+    social.logAppEvent("Spent", 2.5f, {{"Index", 1}});
+    auto lines = readLines(data / "analytics.jsonl");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_FALSE(lines[lines.size() - 3]["fields"].contains("_valueToSum"));
+    EXPECT_FALSE(lines[lines.size() - 2]["fields"].contains("_valueToSum"));
+    EXPECT_EQ(lines.back()["fields"]["_valueToSum"], 2.5);
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 2u);
 }
 
 } // namespace
