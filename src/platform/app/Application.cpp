@@ -201,9 +201,11 @@ int runApplication(const Options& options, const AppHooks& hooks) {
     config.dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    const std::string why = ec ? " (" + ec.message() + ")" : "";
     if (!std::filesystem::is_directory(config.dataDir, ec)) {
         if (!options.dataDir.empty()) {
-            std::fprintf(stderr, "jellyfall: --data-dir %s: cannot make a folder there\n", config.dataDir.c_str());
+            std::fprintf(stderr, "jellyfall: --data-dir %s: cannot make a folder there%s\n", config.dataDir.c_str(),
+                         why.c_str());
             return 2;
         }
         Log::error("No data folder at " + config.dataDir.string() + "; preferences and events will not be kept");
