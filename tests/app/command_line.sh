@@ -57,6 +57,53 @@ else
 fi
 grep -q "^0 dt " "$data/rec.txt" || { echo "FAIL: the recording has no frame times"; failures=$((failures + 1)); }
 
+# Hostile input scripts: bounded counts, and a folder is not a script.
+printf '0 drag 100 500 400 500 2147483647\n' >"$data/long-drag.txt"
+"$bin" --headless --frames 5 --data-dir "$data/f" --input "$data/long-drag.txt" >"$data/out" 2>&1
+check "a drag of two billion frames is a bad input script" 2 $?
+grep -q "long-drag.txt:1: the frame count 2147483647 is more than" "$data/out" || {
+    echo "FAIL: the drag's error does not name the line and the bound:"; cat "$data/out"; failures=$((failures + 1)); }
+"$bin" --headless --frames 5 --data-dir "$data/f" --input "$data" >"$data/out" 2>&1
+check "a folder given as the input script" 2 $?
+grep -q "is a folder, not an input script" "$data/out" || { echo "FAIL: no message for the folder"; failures=$((failures + 1)); }
+
+# Outputs that cannot be made are found before the run (2), or fail it when they fail during it (1).
+"$bin" --headless --frames 30 --data-dir "$data/g" --screenshot 30:"$data/late.png" >"$data/out" 2>&1
+check "a screenshot past --frames" 2 $?
+"$bin" --headless --frames 30 --data-dir "$data/g" --screenshot 5:"$data/no-folder/s.png" >"$data/out" 2>&1
+check "a screenshot into a missing folder" 2 $?
+grep -q "there is no folder $data/no-folder" "$data/out" || { echo "FAIL: no message for the folder"; failures=$((failures + 1)); }
+"$bin" --headless --frames 30 --data-dir "$data/g" --record "$data/no-folder/r.txt" >"$data/out" 2>&1
+check "a recording into a missing folder" 2 $?
+"$bin" --headless --frames 30 --data-dir "$data/g" --record /dev/full >"$data/out" 2>&1
+check "a recording onto a full disk" 1 $?
+grep -q "Cannot write the recording to /dev/full (No space left on device)" "$data/out" || {
+    echo "FAIL: the full disk is not reported:"; cat "$data/out"; failures=$((failures + 1)); }
+# A file size limit of 4 KiB makes the picture's write fail part way (the signal it raises is ignored).
+(trap '' XFSZ; ulimit -f 4; exec "$bin" --headless --scene Demo --frames 30 --data-dir "$data/h" \
+    --screenshot 29:"$data/big.png") >"$data/out" 2>&1
+check "a screenshot whose write fails" 1 $?
+[ -e "$data/big.png" ] && { echo "FAIL: a part of the failed screenshot was left"; failures=$((failures + 1)); }
+
+# A run that is killed keeps the frames it recorded, and they play back.
+"$bin" --headless --scene Demo --frames 100000000 --data-dir "$data/k" --input "$data/drag.txt" \
+    --record "$data/killed.txt" >"$data/out" 2>&1 &
+pid=$!
+for _ in $(seq 600); do
+    [ -f "$data/killed.txt" ] && [ "$(grep -c ' dt ' "$data/killed.txt")" -ge 100 ] && break
+    sleep 0.1
+done
+kill -KILL $pid 2>/dev/null
+wait $pid 2>/dev/null
+recorded=$(grep -c ' dt ' "$data/killed.txt")
+if [ "$recorded" -lt 100 ]; then
+    echo "FAIL: a killed run left $recorded recorded frames"; failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+"$bin" --headless --scene Demo --frames 60 --data-dir "$data/l" --input "$data/killed.txt" >"$data/out" 2>&1
+check "the recording of a killed run plays back" 0 $?
+
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?
 for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --dev; do

@@ -8,11 +8,18 @@
 #include "platform/prefs/Prefs.h"
 
 #include <SDL.h>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #ifndef JF_DEFAULT_ASSETS
 #define JF_DEFAULT_ASSETS "assets"
@@ -32,6 +39,93 @@ std::filesystem::path defaultDataDir() {
     SDL_free(p);
     return out;
 }
+
+// Why a file cannot be written at `path`, or empty. A new file's folder is tried with a file of its
+// own, so a read-only file system is found before the run rather than after it.
+std::string unwritableTarget(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return path.string() + " is a folder";
+    if (std::filesystem::exists(path, ec)) {
+        // Opened without truncating, and without waiting for the reader of a pipe.
+        int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return "cannot write " + path.string() + " (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return {};
+    }
+    const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        return "there is no folder " + folder.string();
+    std::string probe = (folder / ".jellyfall-write-test-XXXXXX").string();
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return "cannot write in " + folder.string() + " (" + std::strerror(errno) + ")";
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// True when the file at `path` ends in a PNG's closing chunk, so the whole image reached it.
+bool pngIsComplete(const std::string& path) {
+    static constexpr std::array<unsigned char, 12> end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() < static_cast<std::streamoff>(end.size()))
+        return false;
+    in.seekg(-static_cast<std::streamoff>(end.size()), std::ios::end);
+    std::array<char, 12> got{};
+    in.read(got.data(), got.size());
+    return in && std::equal(got.begin(), got.end(), end.begin(),
+                            [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+// Writes a run's input as it goes, one frame at a time, each frame flushed, so that the frames
+// played before a crash are on disk.
+class Recorder {
+public:
+    explicit Recorder(std::string path) : path_(std::move(path)), out_(path_, std::ios::binary | std::ios::trunc) {}
+    bool isOpen() const { return out_.is_open(); }
+    bool failed() const { return failed_; }
+
+    void start(long long startTicks) {
+        std::ostringstream text;
+        InputScript::writeHeader(text, startTicks);
+        put(text.str());
+    }
+    void frame(int index, float dt, const std::vector<InputEvent>& events) {
+        std::ostringstream text;
+        InputScript::writeFrame(text, index, dt, events);
+        put(text.str());
+    }
+    void finish() {
+        if (failed_)
+            return;
+        out_.close();
+        if (out_.fail())
+            report();
+    }
+
+private:
+    // A frame's lines go out in one write, so the file ends on a whole frame.
+    void put(const std::string& text) {
+        if (failed_)
+            return;
+        errno = 0;
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out_.flush();
+        if (!out_)
+            report();
+    }
+    void report() {
+        failed_ = true;
+        Log::error("Cannot write the recording to " + path_ +
+                   (errno ? std::string(" (") + std::strerror(errno) + ")" : "") + "; it stops here");
+    }
+
+    std::string path_;
+    std::ofstream out_;
+    bool failed_ = false;
+};
 
 } // namespace
 
@@ -65,12 +159,57 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
     }
 
+    // Every output the command line asks for must be possible before the run starts.
+    const int frames = options.frames
+                           ? *options.frames
+                           : (options.headless ? std::max(DEFAULT_HEADLESS_FRAMES, script.lastFrame() + 2) : -1);
+    for (const auto& shot : options.screenshots) {
+        const std::string flag = "--screenshot " + std::to_string(shot.frame) + ":" + shot.path;
+        if (frames >= 0 && shot.frame >= frames) {
+            std::fprintf(stderr, "jellyfall: %s is past the run: it stops before frame %d%s\n", flag.c_str(), frames,
+                         options.frames ? "" : " (a headless run without --frames lasts 600 frames or its script)");
+            return 2;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(shot.path, ec) && !std::filesystem::is_regular_file(shot.path, ec) &&
+            !std::filesystem::is_directory(shot.path, ec)) {
+            std::fprintf(stderr, "jellyfall: %s: not a file a picture can be saved to\n", flag.c_str());
+            return 2;
+        }
+        if (std::string why = unwritableTarget(shot.path); !why.empty()) {
+            std::fprintf(stderr, "jellyfall: %s: %s\n", flag.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    std::unique_ptr<Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        if (std::string why = unwritableTarget(options.recordFile); !why.empty()) {
+            std::fprintf(stderr, "jellyfall: --record %s: %s\n", options.recordFile.c_str(), why.c_str());
+            return 2;
+        }
+        recorder = std::make_unique<Recorder>(options.recordFile);
+        if (!recorder->isOpen()) {
+            std::fprintf(stderr, "jellyfall: --record %s: cannot open it for writing (%s)\n",
+                         options.recordFile.c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
+
     EngineConfig config;
     config.assetsDir =
         std::filesystem::path(options.assetsDir.empty() ? std::string(JF_DEFAULT_ASSETS) : options.assetsDir);
     config.dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    const std::string why = ec ? " (" + ec.message() + ")" : "";
+    if (!std::filesystem::is_directory(config.dataDir, ec)) {
+        if (!options.dataDir.empty()) {
+            std::fprintf(stderr, "jellyfall: --data-dir %s: cannot make a folder there%s\n", config.dataDir.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        Log::error("No data folder at " + config.dataDir.string() + "; preferences and events will not be kept");
+    }
     if (!std::filesystem::is_directory(config.assetsDir, ec)) {
         std::fprintf(stderr, "jellyfall: no content folder at %s\n", config.assetsDir.c_str());
         return 1;
@@ -98,6 +237,10 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             return 1;
         }
     }
+    if (!frontend && !options.screenshots.empty()) {
+        Log::error("Cannot take screenshots: this run has no renderer");
+        return 1;
+    }
 
     try {
         engine.loadSceneNow(options.scene);
@@ -106,12 +249,12 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         return 1;
     }
 
-    int frames = options.frames ? *options.frames
-                                : (options.headless ? std::max(DEFAULT_HEADLESS_FRAMES, script.lastFrame() + 2) : -1);
-    InputScript recording;
-    recording.setStartTicks(engine.time().startTicks);
+    if (recorder)
+        recorder->start(engine.time().startTicks);
     const bool realTime = frontend && frontend->realTime() && !options.headless;
     auto last = std::chrono::steady_clock::now();
+    int unsaved = 0;
+    int played = 0;
 
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         if (frontend && !frontend->pumpEvents(engine.input()))
@@ -127,6 +270,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             last = now;
             if (frame == 0 || dt <= 0.0f)
                 dt = 1.0f / 60.0f;
+            // A longer stall (a suspended process) plays as the longest frame a recording can hold.
+            dt = std::min(dt, InputScript::MAX_FRAME_TIME);
         }
         if (frontend && options.headless) {
             bool captured = false;
@@ -135,18 +280,25 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             frontend->setDrawNextFrame(captured);
         }
         engine.frame(dt);
-        if (!options.recordFile.empty()) {
-            recording.setFrameTime(frame, dt);
-            for (const InputEvent& e : engine.input().lastFrameEvents())
-                recording.add(frame, e);
-        }
+        played = frame + 1;
+        if (recorder)
+            recorder->frame(frame, dt, engine.input().lastFrameEvents());
         for (const auto& shot : options.screenshots) {
             if (shot.frame != frame)
                 continue;
-            if (!frontend)
-                Log::error("Cannot take a screenshot: this build has no renderer");
-            else if (frontend->capturePng(shot.path))
+            const bool saved = frontend->capturePng(shot.path);
+            if (!saved || !pngIsComplete(shot.path)) {
+                if (saved)
+                    Log::error("Screenshot of frame " + std::to_string(frame) + " did not reach " + shot.path +
+                               " whole");
+                // What part of it got there must not pass for a picture.
+                std::error_code removeError;
+                if (std::filesystem::is_regular_file(shot.path, removeError))
+                    std::filesystem::remove(shot.path, removeError);
+                ++unsaved;
+            } else {
                 Log::info("Saved screenshot of frame " + std::to_string(frame) + " to " + shot.path);
+            }
         }
         if (frontend)
             frontend->present();
@@ -157,13 +309,26 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
     }
 
-    if (!options.recordFile.empty()) {
-        std::ofstream out(options.recordFile);
-        recording.write(out);
-        if (!out)
-            Log::error("Cannot write the recording to " + options.recordFile);
+    for (const auto& shot : options.screenshots)
+        if (shot.frame >= played) {
+            Log::error("No screenshot of frame " + std::to_string(shot.frame) + ": the run ended after " +
+                       std::to_string(played) + " frames");
+            ++unsaved;
+        }
+    bool ok = unsaved == 0;
+    if (recorder) {
+        recorder->finish();
+        ok = ok && !recorder->failed();
     }
-    return 0;
+    if (!ok) {
+        std::string missing;
+        if (unsaved > 0)
+            missing = std::to_string(unsaved) + (unsaved == 1 ? " screenshot is" : " screenshots are") + " missing";
+        if (recorder && recorder->failed())
+            missing += (missing.empty() ? "" : ", ") + std::string("the recording is incomplete");
+        Log::error("The run did not write everything it was asked to: " + missing);
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace jf

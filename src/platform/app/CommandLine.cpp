@@ -41,6 +41,12 @@ Options parseCommandLine(const std::vector<std::string>& args) {
                 throw CommandLineError(a + " needs a value");
             return args[++i];
         };
+        auto path = [&]() -> const std::string& {
+            const std::string& v = value();
+            if (v.empty())
+                throw CommandLineError(a + " needs a path, got an empty one");
+            return v;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--dev") {
@@ -56,13 +62,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             o.frames = parseInt(a, value(), 0, 100000000);
         } else if (a == "--input") {
-            o.inputFile = value();
+            o.inputFile = path();
         } else if (a == "--record") {
-            o.recordFile = value();
+            o.recordFile = path();
         } else if (a == "--data-dir") {
-            o.dataDir = value();
+            o.dataDir = path();
         } else if (a == "--assets") {
-            o.assetsDir = value();
+            o.assetsDir = path();
         } else if (a == "--screenshot") {
             const std::string& v = value();
             auto colon = v.find(':');
@@ -80,6 +86,11 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             throw CommandLineError("unknown option '" + a + "'");
         }
     }
+    for (const ScreenshotRequest& shot : o.screenshots)
+        if (o.frames && shot.frame >= *o.frames)
+            throw CommandLineError("--screenshot " + std::to_string(shot.frame) + ":" + shot.path +
+                                   " is past the run: --frames " + std::to_string(*o.frames) + " stops before frame " +
+                                   std::to_string(*o.frames));
     return o;
 }
 

@@ -11,10 +11,13 @@
 namespace jf {
 
 // Integer, float and text values by key, kept in <data dir>/prefs.json. Every change is written at
-// once and atomically (temporary file, flush, rename), so a crash mid-write keeps the previous
-// file. A damaged file is moved aside with a log line and the store starts empty.
+// once and atomically (temporary file, flush, rename, folder sync), so a crash mid-write keeps the
+// previous file. A damaged file is moved aside with one log line; the store keeps every entry of
+// it that can still be read (and writes those back), and uses defaults for the rest.
 class PrefsStore {
 public:
+    using Value = std::variant<int, float, std::string>;
+
     explicit PrefsStore(std::filesystem::path file);
 
     bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
@@ -25,9 +28,11 @@ public:
     // "int", "float", "string", or empty when missing.
     std::string kindOf(const std::string& key) const;
 
-    void setInt(const std::string& key, int value);
-    void setFloat(const std::string& key, float value);
-    void setString(const std::string& key, const std::string& value);
+    // True when the value is stored and written. A value that could not be read back (a float
+    // that is not finite, a text that is not UTF-8) is refused with a log line.
+    bool setInt(const std::string& key, int value);
+    bool setFloat(const std::string& key, float value);
+    bool setString(const std::string& key, const std::string& value);
     void deleteKey(const std::string& key);
     void deleteAll();
 
@@ -37,7 +42,6 @@ public:
 
 private:
     void load();
-    using Value = std::variant<int, float, std::string>;
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
 };
@@ -54,9 +58,9 @@ public:
     static std::string getString(const std::string& key, const std::string& fallback = "") {
         return store().getString(key, fallback);
     }
-    static void setInt(const std::string& key, int value) { store().setInt(key, value); }
-    static void setFloat(const std::string& key, float value) { store().setFloat(key, value); }
-    static void setString(const std::string& key, const std::string& value) { store().setString(key, value); }
+    static bool setInt(const std::string& key, int value) { return store().setInt(key, value); }
+    static bool setFloat(const std::string& key, float value) { return store().setFloat(key, value); }
+    static bool setString(const std::string& key, const std::string& value) { return store().setString(key, value); }
     static void deleteKey(const std::string& key) { store().deleteKey(key); }
     static void deleteAll() { store().deleteAll(); }
     static void save() { store().save(); }

@@ -20,7 +20,9 @@ struct ServiceEvent {
 // Where the SDK stand-ins send their events: one JSON line each in <data dir>/analytics.jsonl
 //   {"time":0.35,"service":"social","event":"LevelStarted","fields":{"Index":1}}
 // and one log line ("social LevelStarted {"Index":1}"). The events of this run are also kept in
-// memory for tools and tests. A file that cannot be written is reported once; the game goes on.
+// memory for tools and tests. The file stays one JSON object a line: a torn last line (a crash,
+// a full disk) is ended before the next event. A failed write is reported once until a write
+// succeeds again; the game goes on.
 class EventLog : public EngineService {
 public:
     explicit EventLog(Engine& engine);

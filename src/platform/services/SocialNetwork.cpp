@@ -4,6 +4,8 @@
 #include "platform/services/EventLog.h"
 #include "platform/services/ServiceSettings.h"
 
+#include <cmath>
+
 namespace jf {
 
 SocialNetwork::SocialNetwork(Engine& engine) : engine_(engine) {}
@@ -56,8 +58,10 @@ void SocialNetwork::logAppEvent(const std::string& name, std::optional<float> va
         return;
     }
     nlohmann::json fields = parameters.is_object() ? parameters : nlohmann::json::object();
-    if (valueToSum)
+    if (valueToSum && std::isfinite(*valueToSum))
         fields["_valueToSum"] = *valueToSum;
+    else if (valueToSum)
+        Log::warning("Social network: app event " + name + " has a value to sum that is not a number; sent without it");
     engine_.service<EventLog>().record("social", name, std::move(fields));
 }
 

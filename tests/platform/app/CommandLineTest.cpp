@@ -46,13 +46,33 @@ TEST(CommandLineTest, EveryFlagIsRead) {
 }
 
 TEST(CommandLineTest, WrongCommandLinesAreRejectedWithAReason) {
-    const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},        {"--frames"},
-                                                       {"--frames", "ten"},     {"--frames", "-1"},
-                                                       {"--screenshot", "100"}, {"--screenshot", ":x.png"},
-                                                       {"--size", "100"},       {"--scene", "../etc"},
-                                                       {"--level", "0"}};
+    const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},
+                                                       {"--frames"},
+                                                       {"--frames", "ten"},
+                                                       {"--frames", "-1"},
+                                                       {"--screenshot", "100"},
+                                                       {"--screenshot", ":x.png"},
+                                                       {"--size", "100"},
+                                                       {"--scene", "../etc"},
+                                                       {"--level", "0"},
+                                                       {"--frames", "10", "--screenshot", "10:a.png"},
+                                                       {"--screenshot", "0:a.png", "--frames", "0"},
+                                                       {"--record", ""},
+                                                       {"--input", ""},
+                                                       {"--data-dir", ""},
+                                                       {"--assets", ""}};
     for (const auto& args : bad)
-        EXPECT_THROW(parseCommandLine(args), CommandLineError) << args[0];
+        EXPECT_THROW(parseCommandLine(args), CommandLineError) << args[0] << " " << args.back();
+}
+
+TEST(CommandLineTest, AScreenshotPastTheRunNamesTheFrameAndTheRunsLength) {
+    try {
+        parseCommandLine({"--screenshot", "30:end.png", "--frames", "30"});
+        FAIL();
+    } catch (const CommandLineError& e) {
+        EXPECT_STREQ(e.what(), "--screenshot 30:end.png is past the run: --frames 30 stops before frame 30");
+    }
+    EXPECT_EQ(parseCommandLine({"--screenshot", "29:end.png", "--frames", "30"}).screenshots.size(), 1u);
 }
 
 } // namespace

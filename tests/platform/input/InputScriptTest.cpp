@@ -1,5 +1,7 @@
 #include "platform/input/InputScript.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -96,6 +98,125 @@ TEST(InputScriptTest, BadLinesNameTheLine) {
             EXPECT_NE(std::string(e.what()).find("script.txt:2:"), std::string::npos) << e.what();
         }
     }
+}
+
+std::string describe(const std::vector<InputEvent>& events) {
+    std::ostringstream out;
+    InputScript::writeFrame(out, 0, std::nullopt, events);
+    return out.str();
+}
+
+TEST(InputScriptTest, EveryNumberAScriptGivesIsBoundedAndTheErrorNamesTheLine) {
+    struct Case {
+        std::string line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 drag 100 500 400 500 2147483647", "the frame count 2147483647 is more than 100000000"},
+        {"0 drag 100 500 400 500 9223372036854775807", "the frame count 9223372036854775807 is more than"},
+        {"99999999 drag 0 0 1 1 5", "a drag of 5 frames from frame 99999999 ends at frame 100000005, past frame "
+                                    "100000000, the last a script may use"},
+        {"100000000 tap 1 1", "a tap from frame 100000000 ends at frame 100000001"},
+        {"100000000 click 1 1", "a click from frame 100000000 ends at frame 100000001"},
+        {"100000001 touch down 0 1 1", "frame 100000001 is past frame 100000000"},
+        {"99999999999999999999 key down k", "frame 99999999999999999999 is past frame 100000000"},
+        {"-99999999999999999999 key down k", "a line must start with a frame number"},
+        {"0 touch down 256 1 1", "the finger id 256 is more than 255"},
+        {"0 touch down 4294967296 1 1", "the finger id 4294967296 is more than 255"},
+        {"0 touch move 0 10000000 1", "x must be within 1000000 pixels of the origin"},
+        {"0 mouse down 1 -1e7", "y must be within 1000000 pixels"},
+        {"0 drag -3e38 0 3e38 0 10", "x0 must be within 1000000 pixels"},
+        {"0 tap 1e30 1", "x must be within"},
+        {"0 ticks 9223372036854775807", "ticks must be from 0 to 1000000000000000 milliseconds"},
+        {"0 ticks -5", "ticks must be from 0"},
+        {"0 text " + std::string(5000, 'a'), "the line is longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse("# first\n" + c.line + "\n");
+            ADD_FAILURE() << c.line.substr(0, 60);
+        } catch (const InputScriptError& e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("script.txt:2: ")) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(InputScriptTest, TheLongestDragIsKeptAsOneEntryAndPlaysFrameByFrame) {
+    // Expanded, this would be a hundred million events.
+    auto s = parse("3 drag 0 10 100 10 99999995\n");
+    EXPECT_EQ(s.lastFrame(), 99999999);
+    EXPECT_EQ(describe(s.eventsAt(2)), "");
+    EXPECT_EQ(describe(s.eventsAt(3)), "0 touch down 0 0 10\n");
+    const auto fifth = s.eventsAt(3 + 99999995 / 5);
+    ASSERT_EQ(fifth.size(), 1u);
+    EXPECT_EQ(fifth[0].kind, InputEvent::Kind::TouchMove);
+    EXPECT_NEAR(fifth[0].position.x, 20.0f, 1e-4f);
+    EXPECT_EQ(describe(s.eventsAt(99999998)), "0 touch move 0 100 10\n");
+    EXPECT_EQ(describe(s.eventsAt(99999999)), "0 touch up 0 100 10\n");
+    EXPECT_EQ(describe(s.eventsAt(100000000)), "");
+}
+
+TEST(InputScriptTest, EventsOfOneFrameApplyInFileOrderWhateverMadeThem) {
+    auto s = parse("0 drag 0 0 30 0 3\n"
+                   "2 touch down 1 5 5\n"
+                   "1 drag 10 10 10 40 2\n"
+                   "1 tap 7 7\n"
+                   "2 key down k\n");
+    EXPECT_EQ(describe(s.eventsAt(2)), "0 touch move 0 20 0\n"
+                                       "0 touch down 1 5 5\n"
+                                       "0 touch move 0 10 25\n"
+                                       "0 touch up 0 7 7\n"
+                                       "0 key down k\n");
+    EXPECT_EQ(describe(s.eventsAt(4)), "0 touch up 0 30 0\n"
+                                       "0 touch up 0 10 40\n");
+    Input input;
+    s.feed(2, input);
+    input.beginFrame();
+    EXPECT_EQ(describe(input.lastFrameEvents()), describe(s.eventsAt(2)));
+
+    // Written out, the drags become touch lines that play the same.
+    std::stringstream out;
+    s.write(out);
+    auto again = InputScript::parse(out, "again");
+    for (int f = 0; f <= 5; ++f)
+        EXPECT_EQ(describe(again.eventsAt(f)), describe(s.eventsAt(f))) << f;
+}
+
+TEST(InputScriptTest, ScriptsThatAreNotTextFilesOfBoundedSizeAreRefused) {
+    test::TempDir dir;
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.path().string(), "is a folder, not an input script"},
+        {(dir / "missing.txt").string(), "cannot open the input script (No such file or directory)"},
+        {"/dev/zero", ":1: the line is longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            InputScript::load(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const InputScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+
+    // Comment lines of 4000 bytes, one past 64 MiB in all.
+    const std::string line = "#" + std::string(3998, 'c') + "\n";
+    std::string text;
+    while (text.size() <= InputScript::MAX_SCRIPT_BYTES)
+        text += line;
+    try {
+        parse(text);
+        ADD_FAILURE() << "a script of " << text.size() << " bytes";
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("the script is longer than 64 MiB"), std::string::npos) << e.what();
+    }
+    text.resize(InputScript::MAX_SCRIPT_BYTES - InputScript::MAX_SCRIPT_BYTES % line.size());
+    EXPECT_TRUE(parse(text + "0 tap 1 1\n").lastFrame() == 1);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "platform/services/SocialNetwork.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
+#include <sys/resource.h>
 
 using namespace jf;
 
@@ -111,6 +114,102 @@ TEST_F(ServicesTest, AnUnwritableEventFileIsReportedOnceAndEventsAreStillKept) {
     analytics.addProgressionEvent(ProgressionStatus::Start, "1");
     EXPECT_EQ(log.errorCount(), 1);
     EXPECT_EQ(engine.service<EventLog>().events().size(), 2u);
+}
+
+TEST_F(ServicesTest, EventsStartOnANewLineAfterALastLineThatWasTornOff) {
+    const std::string complete = R"({"time":1,"service":"social","event":"Old","fields":{}})"
+                                 "\n";
+    const char* before[] = {"", "\n", R"({"time":1,"service":"soc)", "{\"time\":1}\n{\"ti"};
+    for (bool afterACompleteLine : {false, true})
+        for (const char* old : before) {
+            test::TempDir dir;
+            Engine e{EngineConfig{test::assetsDir(), dir.path()}};
+            const std::string existing = (afterACompleteLine ? complete : std::string()) + old;
+            if (!existing.empty())
+                test::writeFile(dir / "analytics.jsonl", existing);
+            e.service<Analytics>().initialize();
+            e.service<Analytics>().addProgressionEvent(ProgressionStatus::Start, "1");
+
+            const std::string text = test::readFile(dir / "analytics.jsonl");
+            ASSERT_TRUE(text.starts_with(existing)) << existing;
+            std::string added = text.substr(existing.size());
+            if (!existing.empty() && !existing.ends_with('\n')) {
+                ASSERT_TRUE(added.starts_with('\n')) << existing;
+                added.erase(0, 1);
+            }
+            std::istringstream lines(added);
+            std::vector<std::string> events;
+            for (std::string line; std::getline(lines, line);)
+                events.push_back(nlohmann::json::parse(line).at("event"));
+            EXPECT_EQ(events, (std::vector<std::string>{"Initialize", "Progression"})) << existing;
+            EXPECT_TRUE(text.ends_with('\n'));
+        }
+}
+
+TEST_F(ServicesTest, AWriteThatFailsPartWayLeavesNoPartOfTheLineAndIsReported) {
+    const std::string first = R"({"time":0,"service":"social","event":"Old","fields":{}})"
+                              "\n";
+    test::writeFile(data / "analytics.jsonl", first);
+    Analytics& analytics = engine.service<Analytics>();
+    LogCapture log;
+    {
+        // A file size limit a few bytes past the end stands in for a disk that fills mid-line.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved;
+        tight.rlim_cur = first.size() + 10;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        analytics.initialize();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_EQ(test::readFile(data / "analytics.jsonl"), first);
+    ASSERT_EQ(log.errorCount(), 1);
+    EXPECT_NE(log.texts(LogLevel::Error)[0].find("File too large"), std::string::npos) << log.texts(LogLevel::Error)[0];
+
+    analytics.addProgressionEvent(ProgressionStatus::Start, "1"); // the disk has room again
+    auto lines = readLines(data / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["event"], "Progression");
+    EXPECT_EQ(log.errorCount(), 1);
+    EXPECT_EQ(engine.service<EventLog>().events().size(), 2u);
+}
+
+TEST_F(ServicesTest, AFullDiskIsReportedWithItsReason) {
+    engine.service<ServiceSettings>().eventFileName = "/dev/full";
+    LogCapture log;
+    engine.service<Analytics>().initialize();
+    engine.service<Analytics>().addProgressionEvent(ProgressionStatus::Start, "1");
+    ASSERT_EQ(log.errorCount(), 1);
+    EXPECT_NE(log.texts(LogLevel::Error)[0].find("No space left on device"), std::string::npos)
+        << log.texts(LogLevel::Error)[0];
+    EXPECT_EQ(engine.service<EventLog>().events().size(), 2u);
+}
+
+TEST_F(ServicesTest, AnEventWithTextThatIsNotUtf8IsStillOneJsonLine) {
+    engine.service<EventLog>().record("social", "Bad\xff", {{"name", "jelly\xc3"}});
+    auto lines = readLines(data / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "Bad\xef\xbf\xbd");
+    EXPECT_EQ(lines[0]["fields"]["name"], "jelly\xef\xbf\xbd");
+}
+
+TEST_F(ServicesTest, AValueToSumThatIsNotANumberIsLeftOutWithAWarning) {
+    engine.service<ServiceSettings>().socialInitDelaySeconds = 0.0f;
+    SocialNetwork& social = engine.service<SocialNetwork>();
+    social.init();
+    runFor(0.1f);
+    LogCapture log;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        social.logAppEvent("Spent", bad, {{"Index", 1}});
+    social.logAppEvent("Spent", 2.5f, {{"Index", 1}});
+    auto lines = readLines(data / "analytics.jsonl");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_FALSE(lines[lines.size() - 3]["fields"].contains("_valueToSum"));
+    EXPECT_FALSE(lines[lines.size() - 2]["fields"].contains("_valueToSum"));
+    EXPECT_EQ(lines.back()["fields"]["_valueToSum"], 2.5);
+    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 2u);
 }
 
 } // namespace
