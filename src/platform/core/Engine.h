@@ -56,7 +56,7 @@ public:
     // Grows on every change a walk or a cached lookup could notice in this engine's scenes: an
     // object added, removed, reparented, reordered or moved between scenes, a component added or
     // destroyed, enabled or disabled, an object activated or deactivated. Equal values: nothing
-    // changed in between.
+    // changed in between. Trees outside the scenes are not followed; putting one in is a change.
     std::uint64_t structureVersion() const { return structureVersion_; }
 
     const EngineConfig& config() const { return config_; }

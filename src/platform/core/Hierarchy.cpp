@@ -35,9 +35,7 @@ Hierarchy::List* Hierarchy::owningList(const GameObject& object) {
 
 Engine* Hierarchy::engineOf(const GameObject& object) {
     Scene* scene = object.scene();
-    if (scene && scene->engine_)
-        return scene->engine_;
-    return Engine::tryCurrent();
+    return scene ? scene->engine_ : nullptr;
 }
 
 void Hierarchy::record(Engine* engine) {

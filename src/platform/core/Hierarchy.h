@@ -44,7 +44,7 @@ class Hierarchy {
 
     // The list that owns `object`, or none.
     static List* owningList(const GameObject& object);
-    // The engine that owns the object's scene; for objects outside any engine's scene, the running one.
+    // The engine that owns the object's scene, or none. A detached tree is recorded as it enters a scene.
     static Engine* engineOf(const GameObject& object);
     static void record(Engine* engine);
 };
