@@ -71,7 +71,9 @@ public:
     Transform* parent() const { return parent_; }
     Transform* root();
     // Moves this object under `parent` (none: a root of its scene, placed last). With
-    // `worldPositionStays` the world placement is kept, otherwise the local values are.
+    // `worldPositionStays` the world placement is kept, otherwise the local values are. A parent
+    // inside this object's own subtree, an object no scene or parent owns, or a root asked of a tree
+    // in no scene: std::logic_error, and nothing changes.
     void setParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     // The child at `index` in sibling order, or none.
@@ -144,5 +146,5 @@ private:
 
 } // namespace jf
 
-// The child view's inline definitions need GameObject, which includes this header first.
+// The child view's inline definitions live in GameObject.h, where GameObject is complete.
 #include "platform/core/GameObject.h"
