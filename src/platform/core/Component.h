@@ -13,16 +13,36 @@ struct ComponentType;
 class Routine;
 
 // A behaviour attached to a GameObject. The engine calls, in this order:
-//   awake          once, when the object is created (or first becomes active), even while disabled;
-//   onEnable       whenever the component becomes enabled on an active object;
-//   start          once, before the first fixedUpdate or update, in the first frame in which the
-//                  component is enabled (a component disabled at creation starts when enabled);
-//   fixedUpdate    every fixed step, update every frame, lateUpdate after updates and tweens;
-//   onDisable      when disabled or its object deactivated; onDestroy when destroyed;
+//   awake          once, as soon as the component sits on an object that is active in a scene
+//                  (added to one, or its object attached or activated), even while disabled;
+//   onEnable       right after awake when enabled, and whenever it becomes enabled on an active
+//                  object (setEnabled, the object or an ancestor activated, reparented under an
+//                  active parent);
+//   start          once, before its first fixedUpdate or update: in a start pass (one before the
+//                  frame's fixed steps, one after them) for every enabled component on an active
+//                  object not yet started and not being destroyed; components that a start adds or
+//                  enables start in the same pass. One that becomes startable while the fixed
+//                  steps run starts right before its next fixedUpdate (in the same step if its turn
+//                  is still to come) or in the start pass after the steps. A component disabled at
+//                  creation starts in the first pass after it is enabled;
+//   fixedUpdate    every fixed step; update every frame; lateUpdate after updates, tweens, delayed
+//                  calls and routines; all three only for started, enabled components on active objects;
+//   onDisable      when disabled or its object deactivated (after an onEnable only), and before onDestroy;
+//   onDestroy      at the end of the frame in which destroy was asked for (or its delay ran out),
+//                  children before their parent, for components that were awoken;
 //   onApplicationPause(true/false) when the application goes to the background and returns.
-// Objects and components are visited depth-first, parent before children, siblings in order,
-// components in the order they were added. An exception from any of these stops that call only:
-// the engine logs it with the component and object name and goes on.
+// Objects and components are visited depth-first: active scene roots in order, parent before
+// children, siblings in order, each object's components in the order they were added; then the
+// roots of the persistent scene.
+// A change of structure during a walk does not disturb the walk in progress. Each walk (a round of
+// a start pass, a fixed step, the updates, the late updates) goes over the components as they were
+// when it began: objects and components added meanwhile are not visited by it, and a reordered,
+// reparented or moved object is visited at its old place. Each component is checked when its turn
+// comes, so one disabled or deactivated before its turn is skipped, and a started one enabled
+// before its turn gets its call. Destruction waits for the end of the frame, so a component whose
+// destruction was asked for still gets this frame's calls. The next walk sees the new structure.
+// An exception from any of these stops that call only: the engine logs it with the component and
+// object name and goes on.
 class Component : public Object {
 public:
     Component() = default;
@@ -68,6 +88,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Hierarchy;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

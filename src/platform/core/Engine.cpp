@@ -1,17 +1,16 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/Hierarchy.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
 namespace jf {
 namespace {
 Engine* currentEngine = nullptr;
-std::atomic<unsigned long long> structureVersion{0};
 } // namespace
 
 float Time::deltaTime() {
@@ -59,6 +58,8 @@ Engine::Engine(EngineConfig config)
     time_.startTicks =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
+    activeScene_->engine_ = this;
+    persistentScene_->engine_ = this;
     previous_ = currentEngine;
     currentEngine = this;
     Input::setCurrent(&input_);
@@ -88,29 +89,21 @@ Engine* Engine::tryCurrent() {
     return currentEngine;
 }
 
-void Engine::structureChanged() {
-    ++structureVersion;
-}
-
 GameObject& Engine::createObject(std::string name, Transform* parent) {
     return attach(std::make_unique<GameObject>(std::move(name)), parent);
 }
 
 GameObject& Engine::attach(std::unique_ptr<GameObject> root, Transform* parent, bool worldPositionStays) {
-    GameObject& g = *root;
-    Vec3 wp = g.transform().localPosition();
-    Quat wr = g.transform().localRotation();
-    if (parent) {
-        parent->gameObject().adoptChild(std::move(root));
-        if (worldPositionStays) {
-            g.transform().setPosition(wp);
-            g.transform().setRotation(wr);
-        }
-    } else {
-        activeScene_->addRoot(std::move(root));
+    if (!root)
+        throw std::invalid_argument("attach: no object");
+    Vec3 wp = root->transform().localPosition();
+    Quat wr = root->transform().localRotation();
+    GameObject& g = Hierarchy::insert(std::move(root), parent ? &parent->gameObject() : nullptr, activeScene_.get());
+    if (parent && worldPositionStays) {
+        g.transform().setPosition(wp);
+        g.transform().setRotation(wr);
     }
     g.transform().markDirty();
-    structureChanged();
     if (g.activeInHierarchy())
         g.propagateActivation(true);
     return g;
@@ -118,10 +111,8 @@ GameObject& Engine::attach(std::unique_ptr<GameObject> root, Transform* parent, 
 
 void Engine::attachRoots(std::vector<std::unique_ptr<GameObject>> roots) {
     std::vector<GameObject*> added;
-    for (auto& r : roots) {
-        added.push_back(r.get());
-        activeScene_->addRoot(std::move(r));
-    }
+    for (auto& r : roots)
+        added.push_back(&Hierarchy::insert(std::move(r), nullptr, activeScene_.get()));
     for (GameObject* g : added)
         if (g->activeInHierarchy())
             g->propagateActivation(true);
@@ -168,11 +159,9 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     GameObject& g = root->gameObject();
     if (g.scene_ == persistentScene_.get())
         return;
-    Scene* from = g.scene_;
-    if (!from)
+    if (!g.scene_)
         return;
-    auto owned = from->releaseRoot(g);
-    persistentScene_->addRoot(std::move(owned));
+    Hierarchy::move(g, nullptr, persistentScene_.get());
     g.persistent_ = true;
 }
 
@@ -184,18 +173,18 @@ void Engine::loadScene(const std::string& name) {
 void Engine::unloadScene(Scene& scene) {
     for (GameObject* root : scene.rootObjects())
         callOnDestroy(*root);
-    while (scene.rootCount() > 0) {
-        auto roots = scene.rootObjects();
-        scene.releaseRoot(*roots.back());
-    }
+    // Last roots first; each dies as it leaves the scene.
+    while (!scene.roots_.empty())
+        Hierarchy::detach(*scene.roots_.back());
 }
 
 void Engine::loadSceneNow(const std::string& name) {
     if (!sceneLoader_)
         throw std::logic_error("no scene loader is set");
     unloadScene(*activeScene_);
+    // Both scenes are empty here, so the swap changes no walk; the loader's objects are recorded.
     activeScene_ = std::make_unique<Scene>(name);
-    structureChanged();
+    activeScene_->engine_ = this;
     sceneLoader_(*this, name);
 }
 
@@ -228,8 +217,7 @@ void Engine::runSystems(Phase phase, float dt) {
 }
 
 const std::vector<Component*>& Engine::walk() {
-    unsigned long long v = structureVersion.load();
-    if (v == walkVersion_)
+    if (walkVersion_ == structureVersion_)
         return walk_;
     walk_.clear();
     auto visit = [&](auto&& self, GameObject& g) -> void {
@@ -242,7 +230,7 @@ const std::vector<Component*>& Engine::walk() {
         visit(visit, *root);
     for (GameObject* root : persistentScene_->rootObjects())
         visit(visit, *root);
-    walkVersion_ = structureVersion.load();
+    walkVersion_ = structureVersion_;
     return walk_;
 }
 
@@ -331,7 +319,8 @@ void Engine::setApplicationPaused(bool paused) {
 }
 
 void Engine::callOnDestroy(GameObject& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform().children()))
+    const TransformChildren children = object.transform().children();
+    for (Transform* child : std::vector<Transform*>(children.begin(), children.end()))
         callOnDestroy(child->gameObject());
     for (const auto& cp : object.components()) {
         Component& c = *cp;
@@ -348,12 +337,7 @@ void Engine::callOnDestroy(GameObject& object) {
 
 void Engine::destroyNow(GameObject& object) {
     callOnDestroy(object);
-    std::unique_ptr<GameObject> owned;
-    if (GameObject* parent = object.parentObject())
-        owned = parent->releaseChild(object);
-    else if (object.scene_)
-        owned = object.scene_->releaseRoot(object);
-    structureChanged();
+    std::unique_ptr<GameObject> owned = Hierarchy::detach(object);
     // `owned` dies here, and with it every child and component.
 }
 
@@ -364,10 +348,7 @@ void Engine::destroyComponentNow(Component& c) {
     }
     if (c.awoken_)
         safeCall(c, "onDestroy", [&] { c.onDestroy(); });
-    GameObject& g = c.gameObject();
-    auto& list = g.components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    structureChanged();
+    Hierarchy::removeComponent(c);
 }
 
 void Engine::endOfFrame() {

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,8 +52,12 @@ public:
 
     static Engine& current();
     static Engine* tryCurrent();
-    // Bumped on any change of the hierarchy, so cached walks know to rebuild.
-    static void structureChanged();
+
+    // Grows on every change a walk or a cached lookup could notice in this engine's scenes: an
+    // object added, removed, reparented, reordered or moved between scenes, a component added or
+    // destroyed, enabled or disabled, an object activated or deactivated. Equal values: nothing
+    // changed in between. Trees outside the scenes are not followed; putting one in is a change.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     const EngineConfig& config() const { return config_; }
     Scene& activeScene() { return *activeScene_; }
@@ -63,7 +68,8 @@ public:
 
     // A new empty object, the last root of the active scene or the last child of `parent`.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    // Puts a detached tree in place (as the last root, or under `parent`) and wakes it up.
+    // Puts a detached tree in place (as the last root, or under `parent`) and wakes it up. No tree,
+    // or `parent` inside the tree itself: an exception, and nothing changes.
     GameObject& attach(std::unique_ptr<GameObject> root, Transform* parent = nullptr, bool worldPositionStays = false);
 
     // Appends several roots to the active scene, then wakes them all (scene loading).
@@ -105,10 +111,14 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    // Every component of the active and persistent scenes in walk order (cached between changes).
+    // Every component of the active and persistent scenes in walk order: active scene roots
+    // depth-first, parent before children, then the persistent scene; each object's components in
+    // the order added. Rebuilt when structureVersion has moved since the last call.
     const std::vector<Component*>& walk();
 
 private:
+    friend class Hierarchy;
+
     void startPass();
     void runFixedStep();
     void endOfFrame();
@@ -143,8 +153,9 @@ private:
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<std::type_index> serviceOrder_;
 
+    std::uint64_t structureVersion_ = 0; // Hierarchy records every change here
     std::vector<Component*> walk_;
-    unsigned long long walkVersion_ = ~0ull;
+    std::uint64_t walkVersion_ = ~std::uint64_t{0};
     Engine* previous_ = nullptr;
 };
 

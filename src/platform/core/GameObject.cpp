@@ -1,12 +1,13 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Hierarchy.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 
-#include <algorithm>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace jf {
@@ -34,7 +35,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
-    enabled_ = enabled;
+    Hierarchy::setEnabled(*this, enabled);
     if (!gameObject_ || !gameObject_->activeInHierarchy())
         return;
     if (enabled && !enabledCalled_) {
@@ -152,58 +153,25 @@ void GameObject::setActive(bool active) {
     if (active_ == active)
         return;
     bool was = activeInHierarchy();
-    active_ = active;
+    Hierarchy::setActive(*this, active);
     bool now = activeInHierarchy();
     if (was != now)
         propagateActivation(now);
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
-    Component& c = *component;
-    c.gameObject_ = this;
-    components_.push_back(std::move(component));
+    Component& c = Hierarchy::addComponent(*this, std::move(component));
     if (activeInHierarchy())
         activateComponent(c);
-    Engine::structureChanged();
     return c;
-}
-
-std::unique_ptr<GameObject> GameObject::releaseChild(GameObject& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    children_.erase(it);
-    auto& list = transform_.children_;
-    list.erase(std::find(list.begin(), list.end(), &child.transform_));
-    child.transform_.parent_ = nullptr;
-    return owned;
-}
-
-void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
-    GameObject& c = *child;
-    int n = static_cast<int>(children_.size());
-    if (index < 0 || index > n)
-        index = n;
-    children_.insert(children_.begin() + index, std::move(child));
-    transform_.children_.insert(transform_.children_.begin() + index, &c.transform_);
-    c.transform_.parent_ = &transform_;
-    c.scene_ = nullptr;
 }
 
 GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
-    GameObject& c = *child;
-    adoptChild(std::move(child));
+    GameObject& c = Hierarchy::insert(std::move(child), this, nullptr);
     c.transform_.markDirty();
-    Engine::structureChanged();
     if (c.activeInHierarchy())
         c.propagateActivation(true);
     return c;
-}
-
-void GameObject::moveChildOwnership(GameObject& child, int index) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    children_.erase(it);
-    children_.insert(children_.begin() + index, std::move(owned));
 }
 
 // Transform::setParent lives here because it moves ownership between objects and scenes.
@@ -213,28 +181,17 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         return;
     if (newParent && newParent->isChildOf(*this))
         throw std::logic_error("cannot parent '" + owner_->name() + "' under its own descendant");
+    if (!parent_ && !owner_->scene_)
+        throw std::logic_error("setParent on an object that no scene or parent owns: '" + owner_->name() + "'");
+    Scene* targetScene = owner_->scene();
+    if (!newParent && !targetScene)
+        throw std::logic_error("cannot make '" + owner_->name() + "' a root: its tree is in no scene");
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
 
-    std::unique_ptr<GameObject> owned;
-    Scene* targetScene = nullptr;
-    if (parent_) {
-        targetScene = owner_->scene();
-        owned = parent_->owner_->releaseChild(*owner_);
-    } else if (owner_->scene_) {
-        targetScene = owner_->scene_;
-        owned = owner_->scene_->releaseRoot(*owner_);
-    }
-    if (!owned)
-        throw std::logic_error("setParent on an object that no scene or parent owns: '" + owner_->name() + "'");
-
-    if (newParent) {
-        newParent->owner_->adoptChild(std::move(owned));
-    } else {
-        targetScene->addRoot(std::move(owned));
-    }
+    Hierarchy::move(*owner_, newParent ? newParent->owner_ : nullptr, targetScene);
     dirty_ = false;
     markDirty();
     if (worldPositionStays) {
@@ -246,7 +203,6 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     bool nowActive = owner_->activeInHierarchy();
     if (wasActive != nowActive)
         owner_->propagateActivation(nowActive);
-    Engine::structureChanged();
 }
 
 } // namespace jf

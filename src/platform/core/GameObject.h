@@ -14,7 +14,8 @@ namespace jf {
 class Scene;
 
 // A scene object: a name, an active flag, a Transform and an ordered list of components.
-// It owns its components and its child objects.
+// It owns its components and its child objects; its child list is the only record of its
+// children (Transform::children reads it) and only Hierarchy changes it.
 class GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
@@ -32,7 +33,7 @@ public:
     std::string tag;
     bool persistent() const { return persistent_; }
 
-    // Adds a component; on an active object it is awoken (and enabled) at once.
+    // Adds a component (none: std::invalid_argument); on an active object it is awoken (and enabled) at once.
     template <class T, class... Args> T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
@@ -41,7 +42,8 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Appends a child object; if this object is active in a scene, the child wakes up at once.
+    // Appends a detached child object; if this object is active in a scene, the child wakes up at once.
+    // No child, or this object itself or one of its descendants: an exception, and nothing changes.
     GameObject& addChild(std::unique_ptr<GameObject> child);
 
     // First component of type T (or derived from T) on this object, or none.
@@ -84,13 +86,10 @@ public:
 
 private:
     friend class Transform;
-    friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class Hierarchy;
 
-    void moveChildOwnership(GameObject& child, int index);
-    std::unique_ptr<GameObject> releaseChild(GameObject& child);
-    void adoptChild(std::unique_ptr<GameObject> child, int index = -1);
     // Delivers awake / onEnable / onDisable as the object's effective activity changes.
     void propagateActivation(bool nowActive);
     void activateComponent(Component& c);
@@ -102,6 +101,17 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
+
+// Transform's child view reads the child list above, so it is defined where GameObject is complete.
+inline Transform* TransformChildren::iterator::operator*() const {
+    return &(*it_)->transform();
+}
+inline TransformChildren Transform::children() const {
+    return TransformChildren(owner_->children_);
+}
+inline int Transform::childCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
 
 template <class T> T* Component::getComponent() const {
     return gameObject_->getComponent<T>();

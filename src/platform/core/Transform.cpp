@@ -1,9 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
-
-#include <algorithm>
+#include "platform/core/Hierarchy.h"
 
 namespace jf {
 
@@ -17,35 +15,15 @@ Transform* Transform::root() {
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount())
         return nullptr;
-    return children_[static_cast<size_t>(index)];
+    return &owner_->children_[static_cast<size_t>(index)]->transform_;
 }
 
 int Transform::siblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
-    std::vector<Transform*> roots;
-    if (parent_) {
-        list = &parent_->children_;
-    } else if (owner_->scene()) {
-        for (GameObject* g : owner_->scene()->rootObjects())
-            roots.push_back(&g->transform());
-        list = &roots;
-    }
-    if (!list)
-        return 0;
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+    return Hierarchy::indexOf(*owner_);
 }
 
 void Transform::setSiblingIndex(int index) {
-    if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::find(list.begin(), list.end(), this));
-        index = std::clamp(index, 0, static_cast<int>(list.size()));
-        list.insert(list.begin() + index, this);
-        owner_->parentObject()->moveChildOwnership(*owner_, index);
-    } else if (owner_->scene()) {
-        owner_->scene()->setRootIndex(*owner_, index);
-    }
+    Hierarchy::reorder(*owner_, index);
 }
 
 bool Transform::isChildOf(const Transform& other) const {
@@ -61,7 +39,7 @@ Transform* Transform::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : cur->children_)
+        for (Transform* c : cur->children())
             if (c->owner_->name() == part) {
                 next = c;
                 break;
@@ -79,7 +57,7 @@ void Transform::markDirty() {
     if (dirty_)
         return; // children are already dirty too
     dirty_ = true;
-    for (Transform* c : children_)
+    for (Transform* c : children())
         c->markDirty();
 }
 

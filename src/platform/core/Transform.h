@@ -4,12 +4,59 @@
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
 
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace jf {
 
 class GameObject;
+class Transform;
+
+// The children of a transform in sibling order, read straight from the owning object's child list.
+// A view, not a copy: like a vector's, its iterators do not survive a change of that list, so code
+// that changes the tree while going through it iterates a copy (std::vector<Transform*>(c.begin(), c.end())).
+class TransformChildren {
+public:
+    using List = std::vector<std::unique_ptr<GameObject>>;
+
+    class iterator {
+    public:
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Transform*;
+        using difference_type = std::ptrdiff_t;
+        using reference = Transform*;
+
+        iterator() = default;
+        explicit iterator(List::const_iterator it) : it_(it) {}
+        Transform* operator*() const;
+        iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++it_;
+            return old;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        List::const_iterator it_{};
+    };
+
+    explicit TransformChildren(const List& list) : list_(&list) {}
+    iterator begin() const { return iterator(list_->begin()); }
+    iterator end() const { return iterator(list_->end()); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+
+private:
+    const List* list_;
+};
 
 // Position, rotation and scale of a GameObject and its place in the hierarchy. World values are
 // derived lazily from the local ones behind a dirty flag.
@@ -24,12 +71,17 @@ public:
     Transform* parent() const { return parent_; }
     Transform* root();
     // Moves this object under `parent` (none: a root of its scene, placed last). With
-    // `worldPositionStays` the world placement is kept, otherwise the local values are.
+    // `worldPositionStays` the world placement is kept, otherwise the local values are. A parent
+    // inside this object's own subtree, an object no scene or parent owns, or a root asked of a tree
+    // in no scene: std::logic_error, and nothing changes.
     void setParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const;
+    // The child at `index` in sibling order, or none.
     Transform* child(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    TransformChildren children() const;
+    // Position among the parent's children, or among the scene's roots for a root.
     int siblingIndex() const;
+    // Moves this object to `index` (clamped to the sibling range) among its siblings.
     void setSiblingIndex(int index);
     bool isChildOf(const Transform& other) const;
     // Descendant by a path of exact names ("Panel/Button"), or none.
@@ -74,14 +126,13 @@ public:
 
 private:
     friend class GameObject;
-    friend class Scene;
     friend class Engine;
+    friend class Hierarchy;
     void markDirty();
     void updateWorld() const;
 
     GameObject* owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Transform* parent_ = nullptr; // written by Hierarchy only
 
     Vec3 localPosition_{};
     Quat localRotation_{};
@@ -94,3 +145,6 @@ private:
 };
 
 } // namespace jf
+
+// The child view's inline definitions live in GameObject.h, where GameObject is complete.
+#include "platform/core/GameObject.h"

@@ -2,7 +2,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 
 using namespace jf;
@@ -100,6 +102,336 @@ TEST_F(LifecycleTest, InactiveObjectsAreNotAwokenUntilActivated) {
     parent.setActive(false);
     EXPECT_EQ(take(), (std::vector<std::string>{"C.onDisable"}));
 }
+
+// Notes its callbacks as "<object>.<callback>" ("<object>:<name>.<callback>" when named) and runs
+// the actions scripted for a callback in a given frame (frame 0: before the first frame).
+class Probe : public Component {
+public:
+    explicit Probe(std::string name = {}) { setName(std::move(name)); }
+
+    void on(std::string callback, int frame, std::function<void()> action) {
+        script_.push_back({std::move(callback), frame, std::move(action)});
+    }
+
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void fixedUpdate() override { note("fixedUpdate"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("lateUpdate"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+
+private:
+    struct Step {
+        std::string callback;
+        int frame;
+        std::function<void()> action;
+    };
+    void note(const std::string& callback) {
+        if (journal)
+            journal->push_back(gameObject().name() + (name().empty() ? "" : ":" + name()) + "." + callback);
+        for (const Step& s : script_)
+            if (s.callback == callback && s.frame == Time::frameCount())
+                s.action();
+    }
+    std::vector<Step> script_;
+};
+
+// The objects of one row, by name, and the actions to run between frames.
+struct World {
+    Engine& engine;
+    std::map<std::string, GameObject*> objects;
+    std::map<std::string, Probe*> probes;
+    std::map<int, std::vector<std::function<void()>>> afterFrame;
+
+    // A new object carrying one probe, as the last root or the last child of `parent`.
+    Probe& add(const std::string& name, const std::string& parent = {}) {
+        Transform* p = parent.empty() ? nullptr : &at(parent).transform();
+        GameObject& g = engine.createObject(name, p);
+        objects[name] = &g;
+        return probe(g);
+    }
+    Probe& probe(GameObject& g, const std::string& name = {}) {
+        Probe& pr = g.addComponent<Probe>(name);
+        probes[g.name() + (name.empty() ? "" : ":" + name)] = &pr;
+        return pr;
+    }
+    GameObject& at(const std::string& name) { return *objects.at(name); }
+    Transform& tf(const std::string& name) { return at(name).transform(); }
+    Probe& operator[](const std::string& label) { return *probes.at(label); }
+};
+
+struct WalkRow {
+    const char* name;
+    float frameTime; // 0: no fixed step; 0.02: one; 0.04: two
+    std::function<void(World&)> build;
+    // What the journal reads after building, then after each frame; " |" sets off what the
+    // actions run after that frame caused.
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const WalkRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string joined(const std::vector<std::string>& entries) {
+    std::string out;
+    for (const std::string& e : entries)
+        out += (out.empty() ? "" : " ") + e;
+    return out;
+}
+
+class WalkChangesTest : public ::testing::TestWithParam<WalkRow> {
+protected:
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> log;
+};
+
+TEST_P(WalkChangesTest, CallbacksComeInTheWrittenOrder) {
+    const WalkRow& row = GetParam();
+    Engine engine;
+    World world{engine, {}, {}, {}};
+    row.build(world);
+    std::vector<std::string> seen{joined(std::exchange(log, {}))};
+    for (int frame = 1; frame < static_cast<int>(row.expected.size()); ++frame) {
+        engine.frame(row.frameTime);
+        if (auto it = world.afterFrame.find(frame); it != world.afterFrame.end()) {
+            log.push_back("|");
+            for (auto& action : it->second)
+                action();
+        }
+        seen.push_back(joined(std::exchange(log, {})));
+    }
+    EXPECT_EQ(seen, row.expected);
+}
+
+const WalkRow walkRows[] = {
+    {"ChildMovedFirstBetweenFramesUpdatesFirstNextFrame",
+     0.0f,
+     [](World& w) {
+         w.add("P");
+         w.add("A", "P");
+         w.add("B", "P");
+         w.afterFrame[1].push_back([&w] { w.tf("B").setSiblingIndex(0); });
+     },
+     {"P.awake P.onEnable A.awake A.onEnable B.awake B.onEnable",
+      "P.start A.start B.start P.update A.update B.update P.lateUpdate A.lateUpdate B.lateUpdate |",
+      "P.update B.update A.update P.lateUpdate B.lateUpdate A.lateUpdate"}},
+    {"ChildMovedFirstDuringUpdateKeepsThatWalkAndReordersTheNext",
+     0.0f,
+     [](World& w) {
+         w.add("P").on("update", 1, [&w] { w.tf("B").setSiblingIndex(0); });
+         w.add("A", "P");
+         w.add("B", "P");
+     },
+     {"P.awake P.onEnable A.awake A.onEnable B.awake B.onEnable",
+      "P.start A.start B.start P.update A.update B.update P.lateUpdate B.lateUpdate A.lateUpdate",
+      "P.update B.update A.update P.lateUpdate B.lateUpdate A.lateUpdate"}},
+    {"RootMovedFirstBetweenFramesUpdatesFirstNextFrame",
+     0.0f,
+     [](World& w) {
+         w.add("A");
+         w.add("B");
+         w.add("C");
+         w.afterFrame[1].push_back([&w] { w.tf("C").setSiblingIndex(0); });
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable",
+      "A.start B.start C.start A.update B.update C.update A.lateUpdate B.lateUpdate C.lateUpdate |",
+      "C.update A.update B.update C.lateUpdate A.lateUpdate B.lateUpdate"}},
+    {"RootMovedFirstDuringUpdateKeepsThatWalkAndReordersTheNext",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { w.tf("C").setSiblingIndex(0); });
+         w.add("B");
+         w.add("C");
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable",
+      "A.start B.start C.start A.update B.update C.update C.lateUpdate A.lateUpdate B.lateUpdate",
+      "C.update A.update B.update C.lateUpdate A.lateUpdate B.lateUpdate"}},
+    {"WalkAskedForInsideUpdateSeesTheChangeWhileTheOuterWalkGoesOn",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] {
+             w.tf("C").setSiblingIndex(0);
+             std::string names = "walk:";
+             for (Component* c : w.engine.walk())
+                 names += c->gameObject().name();
+             journal->push_back(names);
+         });
+         w.add("B");
+         w.add("C");
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable",
+      "A.start B.start C.start A.update walk:CAB B.update C.update C.lateUpdate A.lateUpdate B.lateUpdate"}},
+    {"ComponentAddedAfterTheFirstFrameStartsAndUpdatesInTheNext",
+     0.0f,
+     [](World& w) {
+         w.add("A");
+         w.add("B");
+         w.afterFrame[1].push_back([&w] { w.probe(w.at("A"), "x"); });
+     },
+     {"A.awake A.onEnable B.awake B.onEnable",
+      "A.start B.start A.update B.update A.lateUpdate B.lateUpdate | A:x.awake A:x.onEnable",
+      "A:x.start A.update A:x.update B.update A.lateUpdate A:x.lateUpdate B.lateUpdate"}},
+    {"ComponentAddedDuringUpdateIsNotUpdatedUntilItStartsNextFrame",
+     0.0f,
+     [](World& w) { w.add("A").on("update", 1, [&w] { w.probe(w.at("A"), "x"); }); },
+     {"A.awake A.onEnable", "A.start A.update A:x.awake A:x.onEnable A.lateUpdate",
+      "A:x.start A.update A:x.update A.lateUpdate A:x.lateUpdate"}},
+    {"ComponentAddedDuringStartStartsInTheSamePass",
+     0.0f,
+     [](World& w) { w.add("A").on("start", 1, [&w] { w.probe(w.at("A"), "x"); }); },
+     {"A.awake A.onEnable", "A.start A:x.awake A:x.onEnable A:x.start A.update A:x.update A.lateUpdate A:x.lateUpdate",
+      "A.update A:x.update A.lateUpdate A:x.lateUpdate"}},
+    {"ComponentAddedDuringTheOnlyFixedStepStartsInTheStartPassAfterIt",
+     0.02f,
+     [](World& w) { w.add("A").on("fixedUpdate", 1, [&w] { w.probe(w.at("A"), "x"); }); },
+     {"A.awake A.onEnable",
+      "A.start A.fixedUpdate A:x.awake A:x.onEnable A:x.start A.update A:x.update A.lateUpdate A:x.lateUpdate"}},
+    {"ComponentAddedDuringAFixedStepStartsInsideTheNextStep",
+     0.04f,
+     [](World& w) {
+         Probe& a = w.add("A");
+         a.on("fixedUpdate", 1, [&w] {
+             if (!w.probes.contains("A:x"))
+                 w.probe(w.at("A"), "x");
+         });
+     },
+     {"A.awake A.onEnable",
+      "A.start A.fixedUpdate A:x.awake A:x.onEnable A.fixedUpdate A:x.start A:x.fixedUpdate A.update A:x.update "
+      "A.lateUpdate A:x.lateUpdate"}},
+    {"ComponentEnabledDuringAFixedStepBeforeItsTurnStartsInThatStep",
+     0.02f,
+     [](World& w) {
+         w.add("A").on("fixedUpdate", 1, [&w] { w["B"].setEnabled(true); });
+         w.add("B").setEnabled(false);
+     },
+     {"A.awake A.onEnable B.awake B.onEnable B.onDisable",
+      "A.start A.fixedUpdate B.onEnable B.start B.fixedUpdate A.update B.update A.lateUpdate B.lateUpdate"}},
+    {"TreeAttachedDuringLateUpdateWakesAtOnceAndStartsNextFrame",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("lateUpdate", 1, [&w] {
+             auto tree = std::make_unique<GameObject>("T");
+             tree->addComponent<Probe>();
+             tree->addChild(std::make_unique<GameObject>("T1")).addComponent<Probe>();
+             w.engine.attach(std::move(tree));
+         });
+     },
+     {"A.awake A.onEnable", "A.start A.update A.lateUpdate T.awake T.onEnable T1.awake T1.onEnable",
+      "T.start T1.start A.update T.update T1.update A.lateUpdate T.lateUpdate T1.lateUpdate"}},
+    {"DetachedTreeAttachedBetweenFramesWakesAtOnceAndStartsNextFrame",
+     0.0f,
+     [](World& w) {
+         w.add("A");
+         auto tree = std::make_shared<std::unique_ptr<GameObject>>(std::make_unique<GameObject>("T"));
+         GameObject& t1 = (*tree)->addChild(std::make_unique<GameObject>("T1"));
+         (*tree)->addComponent<Probe>();
+         t1.addComponent<Probe>();
+         w.afterFrame[1].push_back([&w, tree] { w.engine.attach(std::move(*tree)); });
+     },
+     {"A.awake A.onEnable", "A.start A.update A.lateUpdate | T.awake T.onEnable T1.awake T1.onEnable",
+      "T.start T1.start A.update T.update T1.update A.lateUpdate T.lateUpdate T1.lateUpdate"}},
+    {"DisabledDuringUpdateBeforeItsTurnIsSkippedEnabledUnstartedWaitsForStart",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] {
+             w["B"].setEnabled(false);
+             w["C"].setEnabled(true);
+         });
+         w.add("B");
+         w.add("C").setEnabled(false);
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable C.onDisable",
+      "A.start B.start A.update B.onDisable C.onEnable A.lateUpdate",
+      "C.start A.update C.update A.lateUpdate C.lateUpdate"}},
+    {"StartedComponentEnabledDuringUpdateBeforeItsTurnIsUpdated",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 2, [&w] { w["B"].setEnabled(true); });
+         w.add("B");
+         w.afterFrame[1].push_back([&w] { w["B"].setEnabled(false); });
+     },
+     {"A.awake A.onEnable B.awake B.onEnable",
+      "A.start B.start A.update B.update A.lateUpdate B.lateUpdate | B.onDisable",
+      "A.update B.onEnable B.update A.lateUpdate B.lateUpdate"}},
+    {"ObjectDeactivatedDuringUpdateIsSkippedWithItsChildren",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { w.at("B").setActive(false); });
+         w.add("B");
+         w.add("B1", "B");
+         w.afterFrame[1].push_back([&w] { w.at("B").setActive(true); });
+     },
+     {"A.awake A.onEnable B.awake B.onEnable B1.awake B1.onEnable",
+      "A.start B.start B1.start A.update B.onDisable B1.onDisable A.lateUpdate | B.onEnable B1.onEnable",
+      "A.update B.update B1.update A.lateUpdate B.lateUpdate B1.lateUpdate"}},
+    {"ObjectDestroyedDuringUpdateFinishesTheFrameThenGoesChildrenFirst",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { destroy(w.at("B")); });
+         w.add("B");
+         w.add("B1", "B");
+         w.add("C");
+     },
+     {"A.awake A.onEnable B.awake B.onEnable B1.awake B1.onEnable C.awake C.onEnable",
+      "A.start B.start B1.start C.start A.update B.update B1.update C.update A.lateUpdate B.lateUpdate B1.lateUpdate "
+      "C.lateUpdate B1.onDisable B1.onDestroy B.onDisable B.onDestroy",
+      "A.update C.update A.lateUpdate C.lateUpdate"}},
+    {"ComponentDestroyedDuringFixedUpdateFinishesTheFrame",
+     0.02f,
+     [](World& w) {
+         w.add("A").on("fixedUpdate", 1, [&w] { destroy(w["A:x"]); });
+         w.probe(w.at("A"), "x");
+     },
+     {"A.awake A.onEnable A:x.awake A:x.onEnable",
+      "A.start A:x.start A.fixedUpdate A:x.fixedUpdate A.update A:x.update A.lateUpdate A:x.lateUpdate A:x.onDisable "
+      "A:x.onDestroy",
+      "A.fixedUpdate A.update A.lateUpdate"}},
+    {"ObjectDestroyedBetweenFramesIsGoneAtTheEndOfTheNext",
+     0.0f,
+     [](World& w) {
+         w.add("A");
+         w.add("B");
+         w.afterFrame[1].push_back([&w] { destroy(w.at("A")); });
+     },
+     {"A.awake A.onEnable B.awake B.onEnable", "A.start B.start A.update B.update A.lateUpdate B.lateUpdate |",
+      "A.update B.update A.lateUpdate B.lateUpdate A.onDisable A.onDestroy", "B.update B.lateUpdate"}},
+    {"RootReparentedDuringUpdateKeepsItsPlaceInThatWalk",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { w.tf("C").setParent(&w.tf("A")); });
+         w.add("B");
+         w.add("C");
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable",
+      "A.start B.start C.start A.update B.update C.update A.lateUpdate C.lateUpdate B.lateUpdate",
+      "A.update C.update B.update A.lateUpdate C.lateUpdate B.lateUpdate"}},
+    {"ChildReparentedUnderAnInactiveObjectDuringUpdateIsDisabledAtOnce",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { w.tf("A1").setParent(&w.tf("I")); });
+         w.add("A1", "A");
+         w.add("I").gameObject().setActive(false);
+     },
+     {"A.awake A.onEnable A1.awake A1.onEnable I.awake I.onEnable I.onDisable",
+      "A.start A1.start A.update A1.onDisable A.lateUpdate", "A.update A.lateUpdate"}},
+    {"RootMovedToThePersistentSceneDuringUpdateIsWalkedLastFromTheNextWalk",
+     0.0f,
+     [](World& w) {
+         w.add("A").on("update", 1, [&w] { w.engine.dontDestroyOnLoad(w.at("B")); });
+         w.add("B");
+         w.add("C");
+     },
+     {"A.awake A.onEnable B.awake B.onEnable C.awake C.onEnable",
+      "A.start B.start C.start A.update B.update C.update A.lateUpdate C.lateUpdate B.lateUpdate",
+      "A.update C.update B.update A.lateUpdate C.lateUpdate B.lateUpdate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WalkChangesTest, ::testing::ValuesIn(walkRows),
+                         [](const ::testing::TestParamInfo<WalkRow>& row) { return std::string(row.param.name); });
 
 struct FixedStepCase {
     float frameTime;
