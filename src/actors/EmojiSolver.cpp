@@ -2,6 +2,7 @@
 
 #include "actors/CollisionContact.h"
 #include "actors/Emoji.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/softbody/SoftBodyActor.h"
 #include "platform/softbody/SoftBodyCollider.h"
@@ -62,6 +63,10 @@ void EmojiSolver::onParticleCollision(SoftBodySolver& source, std::span<const So
         notified.emplace_back(collider, emoji);
         emoji->onParticleCollision(*collider);
     }
+}
+
+void EmojiSolver::describe(ComponentBuilder<EmojiSolver>& b) {
+    b.name("EmojiSolver");
 }
 
 } // namespace jf

@@ -16,6 +16,8 @@ struct SolverContact;
 // collider and emoji.
 class EmojiSolver : public Component {
 public:
+    static void describe(ComponentBuilder<EmojiSolver>& b);
+
     // Contacts at this gap (world units) or wider are not touches.
     static constexpr float CONTACT_DISTANCE = 0.2f;
 

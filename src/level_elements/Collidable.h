@@ -12,6 +12,8 @@ class Emoji;
 // claims the element for everyone.
 class Collidable : public Component {
 public:
+    static void describe(ComponentBuilder<Collidable>& b);
+
     // Returns whether this call claimed the collidable and did its work. The base version is the claim
     // itself, which every subclass runs first.
     virtual bool activate(Emoji& emoji) {

@@ -47,7 +47,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 const ComponentType* Component::type() const {
-    return TypeRegistry::global().find(typeid(*this));
+    return type_ ? type_ : TypeRegistry::global().find(typeid(*this));
 }
 
 std::string Component::typeName() const {
@@ -160,6 +160,10 @@ void GameObject::setActive(bool active) {
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
+    const TypeRegistry& registry = TypeRegistry::global();
+    c.type_ = registry.find(typeid(c));
+    if (c.type_)
+        registry.checkBases(*c.type_, c);
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     if (activeInHierarchy())

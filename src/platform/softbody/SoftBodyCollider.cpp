@@ -1,5 +1,6 @@
 #include "platform/softbody/SoftBodyCollider.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -88,6 +89,13 @@ bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
     previousRotation_ = out.rotation;
     hasPrevious_ = true;
     return true;
+}
+
+void SoftBodyCollider::describe(ComponentBuilder<SoftBodyCollider>& b) {
+    b.name("SoftBodyCollider")
+        .field("thickness", &SoftBodyCollider::thickness)
+        .field("phase", &SoftBodyCollider::phase)
+        .field("friction", &SoftBodyCollider::friction);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ namespace jf {
 // trigger shape (Collider::isTrigger) reports contacts and never pushes.
 class SoftBodyCollider : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodyCollider>& b);
+
     float thickness = 0.0f; // contact distance added around the shape, world units
     int phase = 0;
     float friction = 0.4f; // Coulomb coefficient, combined with the body's

@@ -25,6 +25,8 @@ struct ParticleOwner {
 // the solver wakes and after each call of updateParameters().
 class SoftBodySolver : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodySolver>& b);
+
     Vec3 gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
     int substeps = 3;
     float collisionMargin = 0.02f; // world units

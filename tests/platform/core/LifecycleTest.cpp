@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 
 using namespace jf;
@@ -202,9 +203,12 @@ public:
 class SchedulerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerComponent<Invoked>("Invoked")
-            .method("ping", &Invoked::ping)
-            .routine("WaitThenNote", &Invoked::waitThenNote);
+        static std::once_flag once;
+        std::call_once(once, [] {
+            registerType<Invoked>([](ComponentBuilder<Invoked>& b) {
+                b.name("Invoked").method("ping", &Invoked::ping).routine("WaitThenNote", &Invoked::waitThenNote);
+            });
+        });
     }
     Engine engine;
 };

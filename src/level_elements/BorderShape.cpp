@@ -1,0 +1,11 @@
+#include "level_elements/BorderShape.h"
+
+#include "platform/content/ComponentRegistry.h"
+
+namespace jf {
+
+void BorderShape::describe(ComponentBuilder<BorderShape>& b) {
+    b.name("BorderShape");
+}
+
+} // namespace jf
