@@ -18,7 +18,7 @@ void DiamondCollidable::start() {
 }
 
 bool DiamondCollidable::activate(Emoji& emoji) {
-    if (!dynamic_cast<EmojiPlayer*>(&emoji))
+    if (!componentCast<EmojiPlayer>(&emoji))
         return false;
     if (!Collidable::activate(emoji))
         return false;

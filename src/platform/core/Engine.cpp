@@ -11,7 +11,7 @@
 namespace jf {
 namespace {
 Engine* currentEngine = nullptr;
-std::atomic<unsigned long long> structureVersion{0};
+std::atomic<unsigned long long> structureCounter{0};
 } // namespace
 
 float Time::deltaTime() {
@@ -89,7 +89,11 @@ Engine* Engine::tryCurrent() {
 }
 
 void Engine::structureChanged() {
-    ++structureVersion;
+    ++structureCounter;
+}
+
+std::uint64_t Engine::structureVersion() const {
+    return structureCounter.load();
 }
 
 GameObject& Engine::createObject(std::string name, Transform* parent) {
@@ -228,7 +232,7 @@ void Engine::runSystems(Phase phase, float dt) {
 }
 
 const std::vector<Component*>& Engine::walk() {
-    unsigned long long v = structureVersion.load();
+    unsigned long long v = structureCounter.load();
     if (v == walkVersion_)
         return walk_;
     walk_.clear();
@@ -242,7 +246,7 @@ const std::vector<Component*>& Engine::walk() {
         visit(visit, *root);
     for (GameObject* root : persistentScene_->rootObjects())
         visit(visit, *root);
-    walkVersion_ = structureVersion.load();
+    walkVersion_ = structureCounter.load();
     return walk_;
 }
 

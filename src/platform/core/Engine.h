@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -53,6 +54,9 @@ public:
     static Engine* tryCurrent();
     // Bumped on any change of the hierarchy, so cached walks know to rebuild.
     static void structureChanged();
+    // Changes whenever the hierarchy does (objects or components added, removed or moved), for caches
+    // of lookups.
+    std::uint64_t structureVersion() const;
 
     const EngineConfig& config() const { return config_; }
     Scene& activeScene() { return *activeScene_; }

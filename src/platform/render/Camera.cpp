@@ -17,7 +17,7 @@ Camera* Camera::main() {
     if (!engine)
         return nullptr;
     for (Component* c : engine->walk())
-        if (auto* cam = dynamic_cast<Camera*>(c))
+        if (auto* cam = componentCast<Camera>(c))
             if (cam->isActiveAndEnabled() && !cam->destroyRequested() &&
                 (cam->isMain || cam->gameObject().tag == "MainCamera"))
                 return cam;
