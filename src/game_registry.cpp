@@ -1,11 +1,10 @@
 #include "game_registry.h"
 
 #include "actors/ActorComponents.h"
-#include "camera/CameraFollow.h"
+#include "camera/CameraComponents.h"
 #include "demo/DemoComponents.h"
-#include "dev_tools/DebugConsoleComponents.h"
+#include "dev_tools/DevToolsComponents.h"
 #include "dev_tools/DevToolsSettings.h"
-#include "dev_tools/ParticleAnalyzer.h"
 #include "dev_tools/ScreenshotRecorder.h"
 #include "effects/EffectsComponents.h"
 #include "game_flow/GameFlowComponents.h"
@@ -48,9 +47,7 @@ void registerAllComponents() {
     registerGameUiComponents();
     registerHintComponents();
     registerGameFlowComponents();
-    registerDebugConsoleComponents();
-    registerScreenshotRecorder();
-    registerParticleAnalyzer();
+    registerDevToolsComponents();
     registerTileGridComponents();
     registerDemoComponents();
 }

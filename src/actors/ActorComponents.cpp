@@ -4,32 +4,21 @@
 #include "actors/EmojiEnemy.h"
 #include "actors/EmojiPlayer.h"
 #include "actors/EmojiSolver.h"
+#include "actors/Guide.h"
 #include "actors/GuideCondition.h"
 #include "actors/MoveForwardGuide.h"
 #include "actors/OverheadArrow.h"
 #include "actors/SlowDownGuide.h"
 #include "platform/content/ComponentRegistry.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerActorComponents() {
-    registerComponent<Emoji>("Emoji").field("impulseForceToApplyNextFrame", &Emoji::impulseForceToApplyNextFrame);
-    registerComponent<EmojiPlayer>("EmojiPlayer")
-        .inherits<Emoji>()
-        .field("confettiPrefab", &EmojiPlayer::confettiPrefab)
-        .field("checkpointFlagPrefab", &EmojiPlayer::checkpointFlagPrefab)
-        .field("overheadArrowPrefab", &EmojiPlayer::overheadArrowPrefab)
-        .field("accelerationControlRatio", &EmojiPlayer::accelerationControlRatio)
-        .field("maxMovementForce", &EmojiPlayer::maxMovementForce);
-    registerComponent<EmojiEnemy>("EmojiEnemy").inherits<Emoji>();
-    registerComponent<OverheadArrow>("OverheadArrow").field("offset", &OverheadArrow::offset);
-    registerComponent<EmojiSolver>("EmojiSolver");
-    registerComponent<MoveForwardGuide>("MoveForwardGuide")
-        .field("forward", &MoveForwardGuide::forward)
-        .field("speedLimit", &MoveForwardGuide::speedLimit)
-        .field("applyForceOnlyIfMovingInSameDirection", &MoveForwardGuide::applyForceOnlyIfMovingInSameDirection);
-    registerComponent<SlowDownGuide>("SlowDownGuide").field("movementDamping", &SlowDownGuide::movementDamping);
-    registerComponent<GuideCondition>("GuideCondition");
+    static std::once_flag once;
+    std::call_once(once, registerTypes<Emoji, EmojiPlayer, EmojiEnemy, OverheadArrow, EmojiSolver, Guide,
+                                       MoveForwardGuide, SlowDownGuide, GuideCondition>);
 }
 
 } // namespace jf

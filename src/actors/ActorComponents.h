@@ -3,7 +3,7 @@
 namespace jf {
 
 // Registers Emoji, EmojiPlayer, EmojiEnemy, OverheadArrow, EmojiSolver, the guides and
-// GuideCondition with their editor fields. Call once at start-up, after the engine's modules.
+// GuideCondition with their editor fields. Runs once per process; later calls do nothing.
 void registerActorComponents();
 
 } // namespace jf

@@ -13,6 +13,8 @@ class Emoji;
 // (which build on actors) only through it.
 class Collidable : public Component {
 public:
+    static void describe(ComponentBuilder<Collidable>& b);
+
     // Returns whether this call claimed the collidable and did its work. The base version is the claim
     // itself, which every subclass runs first.
     virtual bool activate(Emoji& emoji) {

@@ -3,6 +3,7 @@
 #include "actors/BorderShape.h"
 #include "actors/Collidable.h"
 #include "actors/LevelEvents.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Color.h"
@@ -239,6 +240,10 @@ void Emoji::snapToZAxis() {
     if (std::fabs(z - originalPosition.z) <= Z_PLANE_TOLERANCE)
         return;
     body->addForce(Vec3(0.0f, 0.0f, originalPosition.z + (z * Z_PULL) * Time::deltaTime()), ForceMode::Impulse);
+}
+
+void Emoji::describe(ComponentBuilder<Emoji>& b) {
+    b.name("Emoji").field("impulseForceToApplyNextFrame", &Emoji::impulseForceToApplyNextFrame);
 }
 
 } // namespace jf

@@ -23,6 +23,8 @@ class SoftBodySolver;
 // with a red flash and respawns by fading out, jumping back and fading in.
 class Emoji : public Component {
 public:
+    static void describe(ComponentBuilder<Emoji>& b);
+
     Ref<SoftBodyActor> softbody;
     // An impulse waiting for the next physics step; elements add to it, only the player applies it.
     Vec3 impulseForceToApplyNextFrame;

@@ -1,6 +1,7 @@
 #include "actors/EmojiEnemy.h"
 
 #include "actors/Guide.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/softbody/SoftBodyActor.h"
 #include "utils/TransformUtils.h"
@@ -31,6 +32,10 @@ void EmojiEnemy::fixedUpdate() {
         if (Guide* guide = g.get(); guide && guide->isInside(p))
             guide->apply(*this);
     snapToZAxis();
+}
+
+void EmojiEnemy::describe(ComponentBuilder<EmojiEnemy>& b) {
+    b.name("EmojiEnemy").inherits<Emoji>();
 }
 
 } // namespace jf

@@ -12,6 +12,8 @@ class Guide;
 // inside their boxes. Its particles use phase 2 (the player's use 1).
 class EmojiEnemy : public Emoji {
 public:
+    static void describe(ComponentBuilder<EmojiEnemy>& b);
+
     void start() override;
     void fixedUpdate() override;
 

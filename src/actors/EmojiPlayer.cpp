@@ -3,6 +3,7 @@
 #include "actors/Collidable.h"
 #include "actors/LevelEvents.h"
 #include "actors/OverheadArrow.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quat.h"
@@ -164,6 +165,16 @@ void EmojiPlayer::setCheckpoint(Collidable& checkpoint) {
 void EmojiPlayer::completeRespawning() {
     Emoji::completeRespawning();
     touchDown = false;
+}
+
+void EmojiPlayer::describe(ComponentBuilder<EmojiPlayer>& b) {
+    b.name("EmojiPlayer")
+        .inherits<Emoji>()
+        .field("confettiPrefab", &EmojiPlayer::confettiPrefab)
+        .field("checkpointFlagPrefab", &EmojiPlayer::checkpointFlagPrefab)
+        .field("overheadArrowPrefab", &EmojiPlayer::overheadArrowPrefab)
+        .field("accelerationControlRatio", &EmojiPlayer::accelerationControlRatio)
+        .field("maxMovementForce", &EmojiPlayer::maxMovementForce);
 }
 
 } // namespace jf

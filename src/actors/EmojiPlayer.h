@@ -16,6 +16,8 @@ class OverheadArrow;
 // and applies the impulses that level elements queue for it.
 class EmojiPlayer : public Emoji {
 public:
+    static void describe(ComponentBuilder<EmojiPlayer>& b);
+
     Prefab confettiPrefab;
     Prefab checkpointFlagPrefab;
     Prefab overheadArrowPrefab;

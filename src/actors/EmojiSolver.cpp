@@ -2,6 +2,7 @@
 
 #include "actors/CollisionContact.h"
 #include "actors/Emoji.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/softbody/SoftBodyActor.h"
 #include "platform/softbody/SoftBodyCollider.h"
@@ -40,6 +41,17 @@ void EmojiSolver::handlePlayerStarted() {
     s->updateParameters();
 }
 
+Emoji* EmojiSolver::emojiOf(const SoftBodyActor& actor) {
+    if (emojiWatch_.changed())
+        emojis_.clear();
+    for (const auto& [a, e] : emojis_)
+        if (a == &actor)
+            return e;
+    Emoji* emoji = actor.gameObject().getComponent<Emoji>();
+    emojis_.emplace_back(&actor, emoji);
+    return emoji;
+}
+
 void EmojiSolver::onParticleCollision(SoftBodySolver& source, std::span<const SolverContact> contacts) {
     if (contacts.empty())
         return;
@@ -51,7 +63,7 @@ void EmojiSolver::onParticleCollision(SoftBodySolver& source, std::span<const So
         Component* collider = SoftBodySolver::colliderByIndex(contact.collider);
         if (!collider || !owner.actor)
             continue;
-        Emoji* emoji = owner.actor->gameObject().getComponent<Emoji>();
+        Emoji* emoji = emojiOf(*owner.actor);
         if (!emoji)
             continue;
         const bool seen = std::any_of(notified.begin(), notified.end(), [&](const CollisionContact& c) {
@@ -62,6 +74,10 @@ void EmojiSolver::onParticleCollision(SoftBodySolver& source, std::span<const So
         notified.emplace_back(collider, emoji);
         emoji->onParticleCollision(*collider);
     }
+}
+
+void EmojiSolver::describe(ComponentBuilder<EmojiSolver>& b) {
+    b.name("EmojiSolver");
 }
 
 } // namespace jf

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vec3.h"
 
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace jf {
 
+class Emoji;
+class SoftBodyActor;
 class SoftBodySolver;
 struct SolverContact;
 
@@ -16,6 +21,8 @@ struct SolverContact;
 // collider and emoji.
 class EmojiSolver : public Component {
 public:
+    static void describe(ComponentBuilder<EmojiSolver>& b);
+
     // Contacts at this gap (world units) or wider are not touches.
     static constexpr float CONTACT_DISTANCE = 0.2f;
 
@@ -28,9 +35,14 @@ public:
     void onParticleCollision(SoftBodySolver& source, std::span<const SolverContact> contacts);
 
 private:
+    // The emoji on an actor's object, remembered until the hierarchy changes (read for every contact).
+    Emoji* emojiOf(const SoftBodyActor& actor);
+
     Ref<SoftBodySolver> solver;
     Vec3 gravity;
     int listenerId = 0;
+    HierarchyWatch emojiWatch_;
+    std::vector<std::pair<const SoftBodyActor*, Emoji*>> emojis_;
 };
 
 } // namespace jf

@@ -13,6 +13,8 @@ class Emoji;
 // position, sized by its local scale (rotation and the parents' scale are ignored).
 class Guide : public Component {
 public:
+    static void describe(ComponentBuilder<Guide>& b);
+
     virtual void apply(Emoji& emoji) = 0;
     // Points on a face of the box count as inside.
     bool isInside(Vec3 point) const { return bounds.contains(point); }

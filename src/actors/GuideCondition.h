@@ -5,6 +5,9 @@
 namespace jf {
 
 // A marker that level templates may place next to guides; nothing reads it.
-class GuideCondition : public Component {};
+class GuideCondition : public Component {
+public:
+    static void describe(ComponentBuilder<GuideCondition>& b);
+};
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "actors/OverheadArrow.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -49,6 +50,10 @@ void OverheadArrow::fadeOutAndDestroy(float delay) {
         if (GameObject* g = self.get())
             destroy(*g);
     });
+}
+
+void OverheadArrow::describe(ComponentBuilder<OverheadArrow>& b) {
+    b.name("OverheadArrow").field("offset", &OverheadArrow::offset);
 }
 
 } // namespace jf

@@ -12,6 +12,8 @@ class GameObject;
 // the arrow's mesh renderer; that child is what bobs and fades.
 class OverheadArrow : public Component {
 public:
+    static void describe(ComponentBuilder<OverheadArrow>& b);
+
     // The object the arrow hovers over (held weakly: the arrow simply stays put once it is gone).
     Ref<GameObject> followed;
     // Position of the arrow relative to the followed object, world units.

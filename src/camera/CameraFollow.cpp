@@ -1,8 +1,5 @@
 #include "camera/CameraFollow.h"
 
-#include "camera/CameraFollowYWithinHorizontalBounds.h"
-#include "camera/CameraZoomOutToShowBounds.h"
-#include "camera/ControllingCameraAspectScript.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -51,23 +48,20 @@ void TrackGameObject::update() {
     transform().setPosition(cam->worldToScreenPoint(g->transform().position()) + Offset);
 }
 
-void registerCameraComponents() {
-    registerComponent<CameraFollowYWithinHorizontalBounds>("CameraFollowYWithinHorizontalBounds")
-        .field("offsetY", &CameraFollowYWithinHorizontalBounds::offsetY)
-        .field("SmoothTime", &CameraFollowYWithinHorizontalBounds::SmoothTime)
-        .field("boundsWidthAndHeight", &CameraFollowYWithinHorizontalBounds::boundsWidthAndHeight);
-    registerComponent<CameraZoomOutToShowBounds>("CameraZoomOutToShowBounds")
-        .field("targetObject", &CameraZoomOutToShowBounds::targetObject);
-    registerComponent<ControllingCameraAspectScript>("ControllingCameraAspectScript");
-    registerComponent<CameraFollow>("CameraFollow")
+void CameraFollow::describe(ComponentBuilder<CameraFollow>& b) {
+    b.name("CameraFollow")
         .field("offset", &CameraFollow::offset)
         .field("SmoothTime", &CameraFollow::SmoothTime)
         .method("zoomEffect", &CameraFollow::zoomEffect)
         .method("resetPosition", &CameraFollow::resetPosition);
-    registerComponent<FollowBestPlayer>("FollowBestPlayer")
-        .field("offset", &FollowBestPlayer::offset)
-        .field("target", &FollowBestPlayer::target);
-    registerComponent<TrackGameObject>("TrackGameObject")
+}
+
+void FollowBestPlayer::describe(ComponentBuilder<FollowBestPlayer>& b) {
+    b.name("FollowBestPlayer").field("offset", &FollowBestPlayer::offset).field("target", &FollowBestPlayer::target);
+}
+
+void TrackGameObject::describe(ComponentBuilder<TrackGameObject>& b) {
+    b.name("TrackGameObject")
         .field("TrackObject", &TrackGameObject::TrackObject)
         .field("Offset", &TrackGameObject::Offset);
 }

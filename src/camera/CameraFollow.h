@@ -12,6 +12,8 @@ class Transform;
 // Follows a target with an offset, easing a fraction of the way every fixed step.
 class CameraFollow : public Component {
 public:
+    static void describe(ComponentBuilder<CameraFollow>& b);
+
     Vec3 offset{0, 0, -10};
     float SmoothTime = 0.1f;
 
@@ -32,6 +34,8 @@ private:
 // Moves halfway to its target (plus offset) every fixed step.
 class FollowBestPlayer : public Component {
 public:
+    static void describe(ComponentBuilder<FollowBestPlayer>& b);
+
     Vec3 offset;
     Ref<GameObject> target;
     void fixedUpdate() override;
@@ -40,11 +44,11 @@ public:
 // Keeps a screen-space UI element at the screen position of a world object.
 class TrackGameObject : public Component {
 public:
+    static void describe(ComponentBuilder<TrackGameObject>& b);
+
     Ref<GameObject> TrackObject;
     Vec3 Offset;
     void update() override;
 };
-
-void registerCameraComponents();
 
 } // namespace jf

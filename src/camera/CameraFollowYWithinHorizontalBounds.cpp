@@ -1,5 +1,6 @@
 #include "camera/CameraFollowYWithinHorizontalBounds.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
@@ -43,6 +44,13 @@ void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
         targetPosition.y = g->transform().position().y + offsetY;
     Vec3 p = transform().position();
     transform().setPosition(p + (targetPosition - p) * mathf::clamp01(SmoothTime));
+}
+
+void CameraFollowYWithinHorizontalBounds::describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b) {
+    b.name("CameraFollowYWithinHorizontalBounds")
+        .field("offsetY", &CameraFollowYWithinHorizontalBounds::offsetY)
+        .field("SmoothTime", &CameraFollowYWithinHorizontalBounds::SmoothTime)
+        .field("boundsWidthAndHeight", &CameraFollowYWithinHorizontalBounds::boundsWidthAndHeight);
 }
 
 } // namespace jf

@@ -15,6 +15,8 @@ class Transform;
 // half-height) of the level fills the view, then follows only the height of its target.
 class CameraFollowYWithinHorizontalBounds : public Component {
 public:
+    static void describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b);
+
     // Height of the camera above the target; computed at creation (an editor value is overwritten).
     float offsetY = 0.0f;
     // Fraction of the remaining distance covered per fixed step, clamped to 0..1.

@@ -1,5 +1,6 @@
 #include "camera/CameraZoomOutToShowBounds.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -46,6 +47,10 @@ bool CameraZoomOutToShowBounds::isOutsideOfBounds() const {
     Vec3 s2 = cam->worldToScreenPoint(worldBounds.max());
     return s1.x < 0.0f || s1.y < 0.0f || s2.x > static_cast<float>(cam->scaledPixelWidth()) ||
            s2.y > static_cast<float>(cam->scaledPixelHeight());
+}
+
+void CameraZoomOutToShowBounds::describe(ComponentBuilder<CameraZoomOutToShowBounds>& b) {
+    b.name("CameraZoomOutToShowBounds").field("targetObject", &CameraZoomOutToShowBounds::targetObject);
 }
 
 } // namespace jf

@@ -12,6 +12,8 @@ class GameObject;
 // The overview rig before play: drifts over the target's bounds and backs away until they fit.
 class CameraZoomOutToShowBounds : public Component {
 public:
+    static void describe(ComponentBuilder<CameraZoomOutToShowBounds>& b);
+
     Camera* cameraComponent = nullptr;
     Ref<GameObject> targetObject;
 

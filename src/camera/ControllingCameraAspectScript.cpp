@@ -1,5 +1,6 @@
 #include "camera/ControllingCameraAspectScript.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -19,6 +20,10 @@ void ControllingCameraAspectScript::start() {
     if (!cam)
         throw std::runtime_error("ControllingCameraAspectScript needs a Camera on its object");
     cam->setRect(viewportFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
+}
+
+void ControllingCameraAspectScript::describe(ComponentBuilder<ControllingCameraAspectScript>& b) {
+    b.name("ControllingCameraAspectScript");
 }
 
 } // namespace jf

@@ -3,17 +3,14 @@
 #include "demo/FakeEmoji.h"
 #include "demo/FakeGame.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiCodecs.h"
+
+#include <mutex>
 
 namespace jf {
 
 void registerDemoComponents() {
-    registerComponent<FakeEmoji>("FakeEmoji");
-    registerComponent<FakeGame>("FakeGame")
-        .field("emojis", &FakeGame::emojis)
-        .field("sprites", &FakeGame::sprites)
-        .field("text", &FakeGame::text);
+    static std::once_flag once;
+    std::call_once(once, registerTypes<FakeEmoji, FakeGame>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "demo/FakeEmoji.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UiImage.h"
 
@@ -18,6 +19,10 @@ UiImage& FakeEmoji::uiImage() const {
     if (!ui)
         throw std::runtime_error("FakeEmoji '" + gameObject().name() + "' has no Image");
     return *ui;
+}
+
+void FakeEmoji::describe(ComponentBuilder<FakeEmoji>& b) {
+    b.name("FakeEmoji");
 }
 
 } // namespace jf

@@ -1,8 +1,11 @@
 #include "demo/FakeGame.h"
 
 #include "demo/FakeEmoji.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderCodecs.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCodecs.h"
 #include "platform/ui/UiImage.h"
 #include "utils/CollectionUtils.h"
 #include "utils/TransformUtils.h"
@@ -103,6 +106,13 @@ FakeEmoji* FakeGame::getClosestEmoji() const {
 
 const std::shared_ptr<Texture>& FakeGame::randomSprite() const {
     return CollectionUtils::random(sprites);
+}
+
+void FakeGame::describe(ComponentBuilder<FakeGame>& b) {
+    b.name("FakeGame")
+        .field("emojis", &FakeGame::emojis)
+        .field("sprites", &FakeGame::sprites)
+        .field("text", &FakeGame::text);
 }
 
 } // namespace jf

@@ -22,6 +22,8 @@ class Texture;
 // a screen-space canvas.
 class FakeGame : public Component {
 public:
+    static void describe(ComponentBuilder<FakeGame>& b);
+
     static constexpr float PICK_DISTANCE = 300.0f; // pixels; a picture exactly this far is out of reach
 
     std::vector<Ref<FakeEmoji>> emojis;

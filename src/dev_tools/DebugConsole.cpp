@@ -1,6 +1,7 @@
 #include "dev_tools/DebugConsole.h"
 
 #include "dev_tools/DebugConsoleEvent.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h" // Selectable.h needs the complete type
@@ -35,6 +36,10 @@ void DebugConsole::submit(const std::string& line) {
         Log::info("Console line without a listener: " + line);
     if (InputField* field = inputField_.get())
         field->setText("");
+}
+
+void DebugConsole::describe(ComponentBuilder<DebugConsole>& b) {
+    b.name("DebugConsole");
 }
 
 } // namespace jf

@@ -14,6 +14,8 @@ class InputField;
 // a DebugConsoleEvent, to eventListener and clears the field; Escape focuses the field for typing.
 class DebugConsole : public Component {
 public:
+    static void describe(ComponentBuilder<DebugConsole>& b);
+
     using Listener = std::function<void(DebugConsoleEvent& e)>;
 
     // Set by the console's owner; a line submitted without a listener is only logged.

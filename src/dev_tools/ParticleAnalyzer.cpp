@@ -37,8 +37,8 @@ void ParticleAnalyzer::start() {
         throw std::runtime_error("Particle scanning stopped due to excessive particle count");
 }
 
-void registerParticleAnalyzer() {
-    registerComponent<ParticleAnalyzer>("ParticleAnalyzer");
+void ParticleAnalyzer::describe(ComponentBuilder<ParticleAnalyzer>& b) {
+    b.name("ParticleAnalyzer");
 }
 
 } // namespace jf

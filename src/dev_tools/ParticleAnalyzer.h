@@ -13,6 +13,8 @@ namespace jf {
 // layer, in rising z. It changes nothing in the game.
 class ParticleAnalyzer : public Component {
 public:
+    static void describe(ComponentBuilder<ParticleAnalyzer>& b);
+
     // The scan stops after this many particles and then reports an error.
     static constexpr int MAX_PARTICLES = 2000;
 
@@ -26,8 +28,5 @@ private:
     std::map<float, std::vector<std::int32_t>> groups_;
     int particlesRead_ = 0;
 };
-
-// Registers the ParticleAnalyzer component type (no editor fields).
-void registerParticleAnalyzer();
 
 } // namespace jf

@@ -222,12 +222,9 @@ void ScreenshotRecorder::write(FileRecord record) {
     p.done.notify_all();
 }
 
-void registerScreenshotRecorder() {
-    registerEnum<ScreenshotRecorder::Format>({{ScreenshotRecorder::Format::RAW, "RAW"},
-                                              {ScreenshotRecorder::Format::JPG, "JPG"},
-                                              {ScreenshotRecorder::Format::PNG, "PNG"},
-                                              {ScreenshotRecorder::Format::PPM, "PPM"}});
-    registerComponent<ScreenshotRecorder>("ScreenshotRecorder")
+void ScreenshotRecorder::describe(ComponentBuilder<ScreenshotRecorder>& b) {
+    registerEnum<Format>({{Format::RAW, "RAW"}, {Format::JPG, "JPG"}, {Format::PNG, "PNG"}, {Format::PPM, "PPM"}});
+    b.name("ScreenshotRecorder")
         .field("captureWidth", &ScreenshotRecorder::captureWidth)
         .field("captureHeight", &ScreenshotRecorder::captureHeight)
         .field("hideGameObject", &ScreenshotRecorder::hideGameObject)

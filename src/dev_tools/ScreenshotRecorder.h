@@ -32,6 +32,8 @@ class RenderTexture;
 // the game goes on. Destroying the recorder waits for its files to be written.
 class ScreenshotRecorder : public Component {
 public:
+    static void describe(ComponentBuilder<ScreenshotRecorder>& b);
+
     enum class Format : std::int32_t { RAW = 0, JPG = 1, PNG = 2, PPM = 3 };
 
     int captureWidth = 1920; // pixels; read when the buffers are made
@@ -58,7 +60,6 @@ public:
     void onDestroy() override;
 
 private:
-    friend void registerScreenshotRecorder();
     struct FileRecord {
         std::string filename;
         std::optional<std::vector<std::uint8_t>> fileHeader;
@@ -79,8 +80,5 @@ private:
     bool folderIsOwn_ = false; // chosen by the recorder inside the data folder
     FrameSource source_;
 };
-
-// Registers ScreenshotRecorder (and its Format names) with the component registry.
-void registerScreenshotRecorder();
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "effects/DynamicMesh.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Mesh.h"
 
 namespace jf {
@@ -12,6 +13,10 @@ std::shared_ptr<Mesh> DynamicMesh::CreateMesh(float x, float y, float width, flo
     mesh->setTriangles({0, 1, 2, 0, 2, 3});
     mesh->recalculateNormals();
     return mesh;
+}
+
+void DynamicMesh::describe(ComponentBuilder<DynamicMesh>& b) {
+    b.name("DynamicMesh");
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "effects/GradientBackground.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -21,6 +22,12 @@ void GradientBackground::start() {
     colors.at(1) = bottomColor;
     colors.at(3) = bottomColor;
     mesh.setColors(std::move(colors));
+}
+
+void GradientBackground::describe(ComponentBuilder<GradientBackground>& b) {
+    b.name("GradientBackground")
+        .field("topColor", &GradientBackground::topColor)
+        .field("bottomColor", &GradientBackground::bottomColor);
 }
 
 } // namespace jf

@@ -9,6 +9,8 @@ namespace jf {
 // the object starts: vertices 0 and 2 take topColor, 1 and 3 bottomColor, any others (0, 0, 0, 0).
 class GradientBackground : public Component {
 public:
+    static void describe(ComponentBuilder<GradientBackground>& b);
+
     Color topColor = Color::white();
     Color bottomColor = Color::black();
 

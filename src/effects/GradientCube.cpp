@@ -1,5 +1,6 @@
 #include "effects/GradientCube.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -41,6 +42,10 @@ void GradientCube::fadeTo(Color targetFromColor, Color targetToColor, float dura
                          refreshMesh();
                      },
                      targetToColor, duration, TweenTarget(*this));
+}
+
+void GradientCube::describe(ComponentBuilder<GradientCube>& b) {
+    b.name("GradientCube").field("fromColor", &GradientCube::fromColor).field("toColor", &GradientCube::toColor);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ class Mesh;
 // fadeTo cross-fades both colours over time.
 class GradientCube : public Component {
 public:
+    static void describe(ComponentBuilder<GradientCube>& b);
+
     Color fromColor = Color::black();
     Color toColor = Color::white();
 

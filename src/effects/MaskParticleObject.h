@@ -8,6 +8,8 @@ namespace jf {
 // when the object starts.
 class MaskParticleObject : public Component {
 public:
+    static void describe(ComponentBuilder<MaskParticleObject>& b);
+
     void start() override;
 };
 

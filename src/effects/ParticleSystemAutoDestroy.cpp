@@ -1,5 +1,6 @@
 #include "effects/ParticleSystemAutoDestroy.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -12,6 +13,10 @@ void ParticleSystemAutoDestroy::start() {
 void ParticleSystemAutoDestroy::update() {
     if (ps && !ps->isAlive(true) && !gameObject().destroyRequested())
         destroy(gameObject());
+}
+
+void ParticleSystemAutoDestroy::describe(ComponentBuilder<ParticleSystemAutoDestroy>& b) {
+    b.name("ParticleSystemAutoDestroy");
 }
 
 } // namespace jf

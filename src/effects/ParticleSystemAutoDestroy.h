@@ -11,6 +11,8 @@ class ParticleSystem;
 // Without a particle system it does nothing.
 class ParticleSystemAutoDestroy : public Component {
 public:
+    static void describe(ComponentBuilder<ParticleSystemAutoDestroy>& b);
+
     void start() override;
     void update() override;
 

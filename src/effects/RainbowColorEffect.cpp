@@ -1,5 +1,6 @@
 #include "effects/RainbowColorEffect.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -7,6 +8,7 @@
 #include "platform/tween/Tweens.h"
 #include "utils/ColorUtils.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace jf {
@@ -29,6 +31,29 @@ void RainbowColorEffect::start() {
         sequence->append(tween::color(*material, colorName, target, 0.5f));
     }
     sequence->setLoops(-1);
+}
+
+// A colour list that may be left out of a template (unset) or given empty.
+template <> struct FieldCodec<std::optional<std::vector<Color>>> {
+    static std::string kind() { return FieldCodec<std::vector<Color>>::kind(); }
+    static void read(const nlohmann::json& j, std::optional<std::vector<Color>>& out, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        std::vector<Color> v;
+        FieldCodec<std::vector<Color>>::read(j, v, ctx);
+        out = std::move(v);
+    }
+    static nlohmann::json write(const std::optional<std::vector<Color>>& v) {
+        return v ? FieldCodec<std::vector<Color>>::write(*v) : nlohmann::json();
+    }
+};
+
+void RainbowColorEffect::describe(ComponentBuilder<RainbowColorEffect>& b) {
+    b.name("RainbowColorEffect")
+        .field("colors", &RainbowColorEffect::colors)
+        .field("colorName", &RainbowColorEffect::colorName);
 }
 
 } // namespace jf

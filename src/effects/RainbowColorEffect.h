@@ -13,6 +13,8 @@ namespace jf {
 // colour, endlessly. An unset list takes five bright defaults; a list set empty animates nothing.
 class RainbowColorEffect : public Component {
 public:
+    static void describe(ComponentBuilder<RainbowColorEffect>& b);
+
     std::optional<std::vector<Color>> colors;
     std::string colorName = "_EmissionColor";
 

@@ -1,5 +1,6 @@
 #include "effects/WaveCircleEffect.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +22,10 @@ void WaveCircleEffect::start() {
     transform().setLocalScale(Vec3::zero());
     tween::scale(transform(), Vec3{2, 2, 2}, 0.5f);
     destroy(gameObject(), 0.6f);
+}
+
+void WaveCircleEffect::describe(ComponentBuilder<WaveCircleEffect>& b) {
+    b.name("WaveCircleEffect");
 }
 
 } // namespace jf

@@ -8,6 +8,8 @@ namespace jf {
 // material fades out, both over 0.5 s; the object is removed 0.6 s after it started.
 class WaveCircleEffect : public Component {
 public:
+    static void describe(ComponentBuilder<WaveCircleEffect>& b);
+
     void start() override;
 };
 

@@ -1,5 +1,6 @@
 #include "game_flow/AppEventsHelper.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/services/SocialNetwork.h"
 
@@ -23,6 +24,10 @@ void AppEventsHelper::OnLevelComplete(int index) {
 
 void AppEventsHelper::OnLevelFailed(int index) {
     send("LevelFailed", index);
+}
+
+void AppEventsHelper::describe(ComponentBuilder<AppEventsHelper>& b) {
+    b.name("AppEventsHelper");
 }
 
 } // namespace jf

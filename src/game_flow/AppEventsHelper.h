@@ -9,6 +9,8 @@ namespace jf {
 // is initialised the event is lost, not queued.
 class AppEventsHelper : public Component {
 public:
+    static void describe(ComponentBuilder<AppEventsHelper>& b);
+
     void OnLevelStarted(int index);
     void OnLevelComplete(int index);
     void OnLevelFailed(int index);

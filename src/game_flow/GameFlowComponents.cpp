@@ -8,37 +8,14 @@
 #include "game_flow/ProgressionAnalyticsHelper.h"
 #include "platform/content/ComponentRegistry.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerGameFlowComponents() {
-    registerComponent<GameManager>("GameManager")
-        .field("gameStartUiPrefab", &GameManager::gameStartUiPrefab)
-        .field("gameCompleteUiPrefab", &GameManager::gameCompleteUiPrefab)
-        .field("gameplayUiPrefab", &GameManager::gameplayUiPrefab)
-        .field("endGameUiPrefab", &GameManager::endGameUiPrefab)
-        .field("gameTransition", &GameManager::gameTransition)
-        .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
-        .method("restartLevel", &GameManager::restartLevel)
-        .method("handleLevelStarted", &GameManager::handleLevelStarted)
-        .method("handleLevelComplete", &GameManager::handleLevelComplete)
-        .method("handleResetGame", &GameManager::handleResetGame)
-        .method("handleAdvanceLevel", &GameManager::handleAdvanceLevel);
-    registerComponent<LevelDescriptor>("LevelDescriptor")
-        .field("inputManager", &LevelDescriptor::inputManager)
-        .field("streakManager", &LevelDescriptor::streakManager)
-        .field("diamondParticle", &LevelDescriptor::diamondParticle)
-        .field("floorSlideParticle", &LevelDescriptor::floorSlideParticle)
-        .field("step", &LevelDescriptor::step)
-        .field("door", &LevelDescriptor::door)
-        .field("confetti", &LevelDescriptor::confetti)
-        .field("lockEffect", &LevelDescriptor::lockEffect);
-    registerComponent<Level>("Level")
-        .field("descriptor", &Level::descriptor)
-        .method("handlePlayerStarted", &Level::handlePlayerStarted)
-        .method("handlePlayerFinished", &Level::handlePlayerFinished);
-    registerComponent<Loader>("Loader").method("StartGame", &Loader::StartGame);
-    registerComponent<AppEventsHelper>("AppEventsHelper");
-    registerComponent<ProgressionAnalyticsHelper>("ProgressionAnalyticsHelper");
+    static std::once_flag once;
+    std::call_once(
+        once, registerTypes<GameManager, LevelDescriptor, Level, Loader, AppEventsHelper, ProgressionAnalyticsHelper>);
 }
 
 } // namespace jf

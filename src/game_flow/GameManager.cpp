@@ -7,6 +7,7 @@
 #include "game_flow/AppEventsHelper.h"
 #include "game_flow/Level.h"
 #include "game_flow/ProgressionAnalyticsHelper.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -306,6 +307,21 @@ void GameManager::handleDebugConsoleEvent(DebugConsoleEvent& e) {
         }
         player->finish();
     }
+}
+
+void GameManager::describe(ComponentBuilder<GameManager>& b) {
+    b.name("GameManager")
+        .field("gameStartUiPrefab", &GameManager::gameStartUiPrefab)
+        .field("gameCompleteUiPrefab", &GameManager::gameCompleteUiPrefab)
+        .field("gameplayUiPrefab", &GameManager::gameplayUiPrefab)
+        .field("endGameUiPrefab", &GameManager::endGameUiPrefab)
+        .field("gameTransition", &GameManager::gameTransition)
+        .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
+        .method("restartLevel", &GameManager::restartLevel)
+        .method("handleLevelStarted", &GameManager::handleLevelStarted)
+        .method("handleLevelComplete", &GameManager::handleLevelComplete)
+        .method("handleResetGame", &GameManager::handleResetGame)
+        .method("handleAdvanceLevel", &GameManager::handleAdvanceLevel);
 }
 
 } // namespace jf

@@ -17,6 +17,8 @@ class UIManager;
 // to the analytics helpers on its own object.
 class GameManager : public ScreenFlow {
 public:
+    static void describe(ComponentBuilder<GameManager>& b);
+
     Prefab gameStartUiPrefab;
     Prefab gameCompleteUiPrefab;
     Prefab gameplayUiPrefab;

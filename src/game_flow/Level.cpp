@@ -5,6 +5,8 @@
 #include "camera/CameraFollowYWithinHorizontalBounds.h"
 #include "camera/CameraZoomOutToShowBounds.h"
 #include "game_flow/GameManager.h"
+#include "game_flow/LevelDescriptor.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -85,6 +87,13 @@ void Level::handlePlayerFinished() {
     if (!gm)
         throw std::runtime_error("Level '" + gameObject().name() + "' finished without a game manager in the scene");
     gm->handleLevelComplete();
+}
+
+void Level::describe(ComponentBuilder<Level>& b) {
+    b.name("Level")
+        .field("descriptor", &Level::descriptor)
+        .method("handlePlayerStarted", &Level::handlePlayerStarted)
+        .method("handlePlayerFinished", &Level::handlePlayerFinished);
 }
 
 } // namespace jf

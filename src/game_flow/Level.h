@@ -17,6 +17,8 @@ class LevelDescriptor;
 // handlePlayerStarted releases them and switches gravity on.
 class Level : public LevelEvents {
 public:
+    static void describe(ComponentBuilder<Level>& b);
+
     // Carried for the level's tile-grid pieces; no code reads it.
     Ref<LevelDescriptor> descriptor;
 

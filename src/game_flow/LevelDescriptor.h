@@ -13,6 +13,8 @@ namespace jf {
 // in the game reads them; they are kept so that level content can name them.
 class LevelDescriptor : public Component {
 public:
+    static void describe(ComponentBuilder<LevelDescriptor>& b);
+
     Ref<GameObject> inputManager;  // the object with the level's swipe input manager
     Ref<GameObject> streakManager; // the object with the level's floor streak manager
     Prefab diamondParticle;

@@ -1,5 +1,6 @@
 #include "game_flow/Loader.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialNetwork.h"
@@ -32,6 +33,10 @@ void Loader::activateOrInitSocial() {
     // The service outlives this component, so the callback reaches the service, not the Loader.
     SocialNetwork* service = &social;
     social.init([service] { service->activateApp(); });
+}
+
+void Loader::describe(ComponentBuilder<Loader>& b) {
+    b.name("Loader").method("StartGame", &Loader::StartGame);
 }
 
 } // namespace jf

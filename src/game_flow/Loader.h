@@ -8,6 +8,8 @@ namespace jf {
 // every scene change so that it reports app activation at each return from the background.
 class Loader : public Component {
 public:
+    static void describe(ComponentBuilder<Loader>& b);
+
     static constexpr float START_GAME_DELAY = 0.1f;
     static constexpr const char* GAME_SCENE = "Game";
 
@@ -15,7 +17,6 @@ public:
     void onApplicationPause(bool pauseStatus) override;
 
 private:
-    friend void registerGameFlowComponents();
     void StartGame();
     void activateOrInitSocial();
 };

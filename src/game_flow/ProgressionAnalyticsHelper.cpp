@@ -1,5 +1,6 @@
 #include "game_flow/ProgressionAnalyticsHelper.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/ServiceSettings.h"
@@ -29,6 +30,10 @@ void ProgressionAnalyticsHelper::OnLevelComplete(int index) {
 
 void ProgressionAnalyticsHelper::OnLevelFailed(int index) {
     sendProgression(ProgressionStatus::Fail, index);
+}
+
+void ProgressionAnalyticsHelper::describe(ComponentBuilder<ProgressionAnalyticsHelper>& b) {
+    b.name("ProgressionAnalyticsHelper");
 }
 
 } // namespace jf

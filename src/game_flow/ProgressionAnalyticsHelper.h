@@ -8,6 +8,8 @@ namespace jf {
 // complete, fail) with the level number as text. Nothing is sent while running inside the editor.
 class ProgressionAnalyticsHelper : public Component {
 public:
+    static void describe(ComponentBuilder<ProgressionAnalyticsHelper>& b);
+
     void OnLevelStarted(int index);
     void OnLevelComplete(int index);
     void OnLevelFailed(int index);

@@ -1,5 +1,6 @@
 #include "level_elements/BalanceHingeJoint.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 
 #include <cmath>
@@ -35,6 +36,10 @@ float BalanceHingeJoint::getDegAngleDelta(float angle1, float angle2) {
     if (e > 180.0f)
         e -= 360.0f;
     return -e;
+}
+
+void BalanceHingeJoint::describe(ComponentBuilder<BalanceHingeJoint>& b) {
+    b.name("BalanceHingeJoint");
 }
 
 } // namespace jf

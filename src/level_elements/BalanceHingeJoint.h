@@ -10,6 +10,8 @@ namespace jf {
 // turns at the same speed it was given in the template, towards a z angle of 0.
 class BalanceHingeJoint : public Component {
 public:
+    static void describe(ComponentBuilder<BalanceHingeJoint>& b);
+
     Ref<HingeJoint> joint;                // the hinge on this object, found at start
     float targetVelocityMagnitude = 0.0f; // |motor target velocity| at start, degrees per second
 

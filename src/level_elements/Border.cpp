@@ -1,6 +1,7 @@
 #include "level_elements/Border.h"
 
 #include "level_elements/BorderPieces.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/path/PathComponent.h"
 
 #include <stdexcept>
@@ -23,6 +24,12 @@ void Border::createBorder(Vec3 a, Vec3 b) {
                             d.length(), owner);
     if (borderLineRendererPrefab)
         border_pieces::placeLine(borderLineRendererPrefab, transform(), a, b, owner);
+}
+
+void Border::describe(ComponentBuilder<Border>& b) {
+    b.name("Border")
+        .field("borderCubeColliderPrefab", &Border::borderCubeColliderPrefab)
+        .field("borderLineRendererPrefab", &Border::borderLineRendererPrefab);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ namespace jf {
 // along x to the segment; when borderLineRendererPrefab is set each piece is also drawn as a line.
 class Border : public Component {
 public:
+    static void describe(ComponentBuilder<Border>& b);
+
     Prefab borderCubeColliderPrefab;
     Prefab borderLineRendererPrefab;
 

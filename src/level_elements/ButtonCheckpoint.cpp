@@ -1,5 +1,6 @@
 #include "level_elements/ButtonCheckpoint.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenMaterial.h"
@@ -61,6 +62,10 @@ bool ButtonCheckpoint::activate(Emoji& emoji) {
         });
     }
     return true;
+}
+
+void ButtonCheckpoint::describe(ComponentBuilder<ButtonCheckpoint>& b) {
+    b.name("ButtonCheckpoint").inherits<Collidable>().field("dependants", &ButtonCheckpoint::dependants);
 }
 
 } // namespace jf

@@ -13,6 +13,8 @@ class Material;
 // and hides when the level starts, and fades back in when any emoji first presses the button.
 class ButtonCheckpoint : public Collidable {
 public:
+    static void describe(ComponentBuilder<ButtonCheckpoint>& b);
+
     std::vector<Ref<GameObject>> dependants;
 
     // Length of the fade out at level start and of the fade in when pressed, seconds.

@@ -1,6 +1,7 @@
 #include "level_elements/Checkpoint.h"
 
 #include "actors/Emoji.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace jf {
 
@@ -9,6 +10,10 @@ bool Checkpoint::activate(Emoji& emoji) {
         return false;
     emoji.handleCheckpointTouched(this);
     return true;
+}
+
+void Checkpoint::describe(ComponentBuilder<Checkpoint>& b) {
+    b.name("Checkpoint").inherits<Collidable>();
 }
 
 } // namespace jf

@@ -8,6 +8,8 @@ namespace jf {
 // by that emoji or any other, do nothing.
 class Checkpoint : public Collidable {
 public:
+    static void describe(ComponentBuilder<Checkpoint>& b);
+
     bool activate(Emoji& emoji) override;
 };
 

@@ -1,6 +1,7 @@
 #include "level_elements/DiamondCollidable.h"
 
 #include "actors/EmojiPlayer.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/softbody/SoftBodyCollider.h"
@@ -17,7 +18,7 @@ void DiamondCollidable::start() {
 }
 
 bool DiamondCollidable::activate(Emoji& emoji) {
-    if (!dynamic_cast<EmojiPlayer*>(&emoji))
+    if (!componentCast<EmojiPlayer>(&emoji))
         return false;
     if (!Collidable::activate(emoji))
         return false;
@@ -29,6 +30,12 @@ bool DiamondCollidable::activate(Emoji& emoji) {
     }
     destroy(gameObject());
     return true;
+}
+
+void DiamondCollidable::describe(ComponentBuilder<DiamondCollidable>& b) {
+    b.name("DiamondCollidable")
+        .inherits<Collidable>()
+        .field("onCollectedEffectPrefab", &DiamondCollidable::onCollectedEffectPrefab);
 }
 
 } // namespace jf

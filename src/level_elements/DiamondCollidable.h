@@ -9,6 +9,8 @@ namespace jf {
 // non-player emojis pass through it and the player's emoji bumps into it.
 class DiamondCollidable : public Collidable {
 public:
+    static void describe(ComponentBuilder<DiamondCollidable>& b);
+
     // Created where the diamond was collected, beside the diamond (same parent).
     Prefab onCollectedEffectPrefab;
 

@@ -2,6 +2,7 @@
 
 #include "actors/Emoji.h"
 #include "level_elements/ParticleGlass.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/softbody/SoftBodyCollider.h"
 #include "utils/TransformUtils.h"
 
@@ -49,6 +50,10 @@ int FinishCheckpoint::getOppositePhase(int phase) {
     if (phase == 2)
         return 1;
     return phase;
+}
+
+void FinishCheckpoint::describe(ComponentBuilder<FinishCheckpoint>& b) {
+    b.name("FinishCheckpoint").inherits<Collidable>();
 }
 
 } // namespace jf

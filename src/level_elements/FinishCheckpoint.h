@@ -13,6 +13,8 @@ class ParticleGlass;
 // descendants) appear with the phase that catches the emojis finished so far.
 class FinishCheckpoint : public Collidable {
 public:
+    static void describe(ComponentBuilder<FinishCheckpoint>& b);
+
     // Contact distance (world units) of a soft-body collider the finish adds to a glass.
     static constexpr float GLASS_THICKNESS = 0.2f;
 

@@ -1,5 +1,6 @@
 #include "level_elements/GearRotation.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
@@ -17,6 +18,10 @@ void GearRotation::fixedUpdate() {
         throw std::runtime_error("GearRotation: no RigidBody on '" + gameObject().name() + "'");
     Quat q = Quat::euler(angleVelocity * Time::deltaTime());
     rb->moveRotation(rb->rotation() * q);
+}
+
+void GearRotation::describe(ComponentBuilder<GearRotation>& b) {
+    b.name("GearRotation").field("angleVelocity", &GearRotation::angleVelocity);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ namespace jf {
 // gear pushes what it touches.
 class GearRotation : public Component {
 public:
+    static void describe(ComponentBuilder<GearRotation>& b);
+
     Ref<RigidBody> rigidBody;    // the body on this object, found at start
     Vec3 angleVelocity{0, 0, 0}; // degrees per second about the body's own x, y, z
 

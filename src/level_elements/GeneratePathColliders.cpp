@@ -1,6 +1,7 @@
 #include "level_elements/GeneratePathColliders.h"
 
 #include "level_elements/BorderPieces.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/path/PathComponent.h"
 #include "platform/path/VertexPath.h"
@@ -39,6 +40,13 @@ void GeneratePathColliders::start() {
         piece.addComponent<BoxCollider>();
         piece.addComponent<SoftBodyCollider>();
     }
+}
+
+void GeneratePathColliders::describe(ComponentBuilder<GeneratePathColliders>& b) {
+    b.name("GeneratePathColliders")
+        .field("wallPrefab", &GeneratePathColliders::wallPrefab)
+        .field("pieceLength", &GeneratePathColliders::pieceLength)
+        .field("pieceAngleThreshold", &GeneratePathColliders::pieceAngleThreshold);
 }
 
 } // namespace jf

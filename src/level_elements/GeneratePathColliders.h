@@ -12,6 +12,8 @@ namespace jf {
 // bodies and emojis collide with it.
 class GeneratePathColliders : public Component {
 public:
+    static void describe(ComponentBuilder<GeneratePathColliders>& b);
+
     Prefab wallPrefab;
     float pieceLength = 1.0f;          // minimum spacing of vertex points, world units
     float pieceAngleThreshold = 10.0f; // largest turn of the path before a vertex point is added, degrees

@@ -1,5 +1,6 @@
 #include "level_elements/HingeRotationPlatform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
 
@@ -40,6 +41,12 @@ void HingeRotationPlatform::onDestroy() {
         sequence->kill(false);
         sequence.reset();
     }
+}
+
+void HingeRotationPlatform::describe(ComponentBuilder<HingeRotationPlatform>& b) {
+    b.name("HingeRotationPlatform")
+        .field("angles", &HingeRotationPlatform::angles)
+        .field("delays", &HingeRotationPlatform::delays);
 }
 
 } // namespace jf

@@ -13,6 +13,8 @@ namespace jf {
 // delays[i] seconds, then the next one.
 class HingeRotationPlatform : public Component {
 public:
+    static void describe(ComponentBuilder<HingeRotationPlatform>& b);
+
     Ref<HingeJoint> hinge;     // the hinge on this object, found at start
     std::vector<float> angles; // absolute spring targets, degrees
     std::vector<float> delays; // seconds to hold each angle, parallel to `angles`

@@ -16,48 +16,18 @@
 #include "level_elements/RotationCollidable.h"
 #include "level_elements/SpikeCollidable.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/physics/RigidBody.h"
+
+#include <mutex>
 
 namespace jf {
 
 void registerLevelElementComponents() {
-    registerComponent<Collidable>("Collidable").method("deactivate", &Collidable::deactivate);
-    registerComponent<Checkpoint>("Checkpoint").inherits<Collidable>();
-    registerComponent<ButtonCheckpoint>("ButtonCheckpoint")
-        .inherits<Collidable>()
-        .field("dependants", &ButtonCheckpoint::dependants);
-    registerComponent<DiamondCollidable>("DiamondCollidable")
-        .inherits<Collidable>()
-        .field("onCollectedEffectPrefab", &DiamondCollidable::onCollectedEffectPrefab);
-    registerComponent<PinkoCollidable>("PinkoCollidable")
-        .inherits<Collidable>()
-        .field("effect", &PinkoCollidable::effect);
-    registerComponent<PlatformOpenCollidable>("PlatformOpenCollidable")
-        .inherits<Collidable>()
-        .field("rb", &PlatformOpenCollidable::rb)
-        .field("delay", &PlatformOpenCollidable::delay)
-        .method("open", &PlatformOpenCollidable::open);
-    registerComponent<RotationCollidable>("RotationCollidable")
-        .inherits<Collidable>()
-        .field("targetAngle", &RotationCollidable::targetAngle)
-        .field("duration", &RotationCollidable::duration);
-    registerComponent<SpikeCollidable>("SpikeCollidable").inherits<Collidable>();
-    registerComponent<FinishCheckpoint>("FinishCheckpoint").inherits<Collidable>();
-    registerComponent<ParticleGlass>("ParticleGlass")
-        .field("activeParticlePhases", &ParticleGlass::activeParticlePhases);
-
-    registerComponent<Border>("Border")
-        .field("borderCubeColliderPrefab", &Border::borderCubeColliderPrefab)
-        .field("borderLineRendererPrefab", &Border::borderLineRendererPrefab);
-    registerComponent<GeneratePathColliders>("GeneratePathColliders")
-        .field("wallPrefab", &GeneratePathColliders::wallPrefab)
-        .field("pieceLength", &GeneratePathColliders::pieceLength)
-        .field("pieceAngleThreshold", &GeneratePathColliders::pieceAngleThreshold);
-    registerComponent<ObstacleBorderGenerator>("ObstacleBorderGenerator")
-        .field("borderCubeColliderPrefab", &ObstacleBorderGenerator::borderCubeColliderPrefab)
-        .field("borderLineRendererPrefab", &ObstacleBorderGenerator::borderLineRendererPrefab);
-    registerComponent<BorderShape>("BorderShape");
-    registerComponent<Obstacle>("Obstacle");
+    static std::once_flag once;
+    std::call_once(
+        once,
+        registerTypes<Collidable, Checkpoint, ButtonCheckpoint, DiamondCollidable, PinkoCollidable,
+                      PlatformOpenCollidable, RotationCollidable, SpikeCollidable, FinishCheckpoint, ParticleGlass,
+                      Border, GeneratePathColliders, ObstacleBorderGenerator, BorderShape, Obstacle>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "level_elements/MovingPlatform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -27,6 +28,13 @@ void MovingPlatform::onDestroy() {
     if (sequence_)
         sequence_->kill(false);
     sequence_.reset();
+}
+
+void MovingPlatform::describe(ComponentBuilder<MovingPlatform>& b) {
+    b.name("MovingPlatform")
+        .field("isHorizontal", &MovingPlatform::isHorizontal)
+        .field("length", &MovingPlatform::length)
+        .field("duration", &MovingPlatform::duration);
 }
 
 } // namespace jf

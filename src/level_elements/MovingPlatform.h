@@ -8,6 +8,8 @@ namespace jf {
 // Slides back and forth along world x (or y) by `length`, each way in `duration` seconds, forever.
 class MovingPlatform : public Component {
 public:
+    static void describe(ComponentBuilder<MovingPlatform>& b);
+
     bool isHorizontal = true; // true: along x; false: along y
     float length = 4.0f;      // world units
     float duration = 1.0f;    // seconds one way

@@ -11,34 +11,16 @@
 #include "level_elements/ScalingPlatform.h"
 #include "platform/content/ComponentRegistry.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerMovingPlatformComponents() {
-    registerComponent<BalanceHingeJoint>("BalanceHingeJoint");
-    registerComponent<ConstantTransformRotation>("ConstantTransformRotation")
-        .field("rotationNormal", &ConstantTransformRotation::rotationNormal);
-    registerComponent<GearRotation>("GearRotation").field("angleVelocity", &GearRotation::angleVelocity);
-    registerComponent<HingeRotationPlatform>("HingeRotationPlatform")
-        .field("angles", &HingeRotationPlatform::angles)
-        .field("delays", &HingeRotationPlatform::delays);
-    registerComponent<MovingPlatform>("MovingPlatform")
-        .field("isHorizontal", &MovingPlatform::isHorizontal)
-        .field("length", &MovingPlatform::length)
-        .field("duration", &MovingPlatform::duration);
-    registerComponent<PathMovingPlatform>("PathMovingPlatform")
-        .field("pathSource", &PathMovingPlatform::pathSource)
-        .field("duration", &PathMovingPlatform::duration)
-        .field("endOfPathInstruction", &PathMovingPlatform::endOfPathInstruction)
-        .field("ease", &PathMovingPlatform::ease);
-    registerComponent<RotatingItem>("RotatingItem").field("rotationNormal", &RotatingItem::rotationNormal);
-    registerComponent<RotationPeriodic90DegreesPlatform>("RotationPeriodic90DegreesPlatform");
-    registerComponent<ScalingPlatform>("ScalingPlatform")
-        .field("length", &ScalingPlatform::length)
-        .field("durationForward", &ScalingPlatform::durationForward)
-        .field("durationBackward", &ScalingPlatform::durationBackward)
-        .field("delay", &ScalingPlatform::delay)
-        .field("easeForward", &ScalingPlatform::easeForward)
-        .field("easeBackward", &ScalingPlatform::easeBackward);
+    static std::once_flag once;
+    std::call_once(
+        once,
+        registerTypes<BalanceHingeJoint, ConstantTransformRotation, GearRotation, HingeRotationPlatform, MovingPlatform,
+                      PathMovingPlatform, RotatingItem, RotationPeriodic90DegreesPlatform, ScalingPlatform>);
 }
 
 } // namespace jf

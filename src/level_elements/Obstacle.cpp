@@ -1,5 +1,6 @@
 #include "level_elements/Obstacle.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Bounds.h"
 #include "platform/render/Mesh.h"
@@ -29,6 +30,10 @@ std::vector<Vec2> Obstacle::getCollisionBorder() const {
         corners.emplace_back(w.x, w.y);
     }
     return corners;
+}
+
+void Obstacle::describe(ComponentBuilder<Obstacle>& b) {
+    b.name("Obstacle");
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ namespace jf {
 // order they stand in the level.
 class Obstacle : public Component {
 public:
+    static void describe(ComponentBuilder<Obstacle>& b);
+
     // Padding added to the mesh bounds in every axis, world units (half on each side).
     static constexpr float BORDER_PADDING = 3.0f;
 

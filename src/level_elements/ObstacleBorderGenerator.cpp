@@ -2,6 +2,7 @@
 
 #include "level_elements/BorderPieces.h"
 #include "level_elements/Obstacle.h"
+#include "platform/content/ComponentRegistry.h"
 #include "utils/TransformUtils.h"
 
 #include <algorithm>
@@ -66,6 +67,12 @@ void ObstacleBorderGenerator::createBorder(Vec2 a, Vec2 b) {
 void ObstacleBorderGenerator::addLineRenderer(Vec2 a, Vec2 b) {
     border_pieces::placeLine(borderLineRendererPrefab, transform(), Vec3(a.x, a.y, 0.0f), Vec3(b.x, b.y, 0.0f),
                              "ObstacleBorderGenerator on '" + gameObject().name() + "'");
+}
+
+void ObstacleBorderGenerator::describe(ComponentBuilder<ObstacleBorderGenerator>& b) {
+    b.name("ObstacleBorderGenerator")
+        .field("borderCubeColliderPrefab", &ObstacleBorderGenerator::borderCubeColliderPrefab)
+        .field("borderLineRendererPrefab", &ObstacleBorderGenerator::borderLineRendererPrefab);
 }
 
 } // namespace jf

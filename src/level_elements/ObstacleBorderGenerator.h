@@ -13,6 +13,8 @@ namespace jf {
 // its ends, each segment a copy of borderCubeColliderPrefab plus a drawn line.
 class ObstacleBorderGenerator : public Component {
 public:
+    static void describe(ComponentBuilder<ObstacleBorderGenerator>& b);
+
     Prefab borderCubeColliderPrefab;
     Prefab borderLineRendererPrefab;
 

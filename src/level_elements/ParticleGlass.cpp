@@ -1,5 +1,7 @@
 #include "level_elements/ParticleGlass.h"
 
+#include "platform/content/ComponentRegistry.h"
+
 #include <algorithm>
 
 namespace jf {
@@ -25,6 +27,10 @@ int ParticleGlass::getLowestPhase() const {
         if (p < lowest)
             lowest = p;
     return lowest;
+}
+
+void ParticleGlass::describe(ComponentBuilder<ParticleGlass>& b) {
+    b.name("ParticleGlass").field("activeParticlePhases", &ParticleGlass::activeParticlePhases);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ namespace jf {
 // so the glass takes the phase opposite to the emojis it holds, and 0 once it holds both kinds.
 class ParticleGlass : public Component {
 public:
+    static void describe(ComponentBuilder<ParticleGlass>& b);
+
     // Phases this glass must hold: 1 the player's emoji, 2 non-player emojis, 0 both. Only grows;
     // a level template may preset entries.
     std::vector<int> activeParticlePhases;

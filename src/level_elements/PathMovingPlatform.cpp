@@ -1,5 +1,6 @@
 #include "level_elements/PathMovingPlatform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
@@ -38,6 +39,14 @@ void PathMovingPlatform::update() {
     float a = evaluateEase(ease, currentTime) * length;
     distanceTravelled = a + (isReversing ? length : 0.0f);
     placeAt(distanceTravelled, endOfPathInstruction);
+}
+
+void PathMovingPlatform::describe(ComponentBuilder<PathMovingPlatform>& b) {
+    b.name("PathMovingPlatform")
+        .field("pathSource", &PathMovingPlatform::pathSource)
+        .field("duration", &PathMovingPlatform::duration)
+        .field("endOfPathInstruction", &PathMovingPlatform::endOfPathInstruction)
+        .field("ease", &PathMovingPlatform::ease);
 }
 
 } // namespace jf

@@ -14,6 +14,8 @@ namespace jf {
 // Only the path's x and y are used; the object keeps its own z.
 class PathMovingPlatform : public Component {
 public:
+    static void describe(ComponentBuilder<PathMovingPlatform>& b);
+
     Ref<PathComponent> pathSource;
     float duration = 2.0f; // seconds for one leg
     EndOfPathInstruction endOfPathInstruction = EndOfPathInstruction::Loop;

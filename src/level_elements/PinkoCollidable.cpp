@@ -1,6 +1,7 @@
 #include "level_elements/PinkoCollidable.h"
 
 #include "actors/Emoji.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Quat.h"
@@ -52,6 +53,10 @@ void PinkoCollidable::breakAway(Emoji& emoji) {
     const int spinY = RandomUtils::getRange(SPIN_MIN, SPIN_MAX);
     body.addTorque(Vec3(static_cast<float>(spinX), static_cast<float>(spinY), 0.0f));
     destroy(gameObject(), REMOVE_AFTER_FALL_SECONDS);
+}
+
+void PinkoCollidable::describe(ComponentBuilder<PinkoCollidable>& b) {
+    b.name("PinkoCollidable").inherits<Collidable>().field("effect", &PinkoCollidable::effect);
 }
 
 } // namespace jf

@@ -10,6 +10,8 @@ namespace jf {
 // drops the peg with a random shove and spin, and removes it 2 s later.
 class PinkoCollidable : public Collidable {
 public:
+    static void describe(ComponentBuilder<PinkoCollidable>& b);
+
     Prefab effect;
 
     static constexpr int HITS_TO_BREAK = 3;

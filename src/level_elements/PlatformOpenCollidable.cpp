@@ -1,5 +1,6 @@
 #include "level_elements/PlatformOpenCollidable.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 
@@ -23,6 +24,14 @@ void PlatformOpenCollidable::open() {
         throw std::runtime_error("PlatformOpenCollidable on '" + gameObject().name() + "': '" +
                                  body->gameObject().name() + "' has no HingeJoint");
     hinge->useLimits = false;
+}
+
+void PlatformOpenCollidable::describe(ComponentBuilder<PlatformOpenCollidable>& b) {
+    b.name("PlatformOpenCollidable")
+        .inherits<Collidable>()
+        .field("rb", &PlatformOpenCollidable::rb)
+        .field("delay", &PlatformOpenCollidable::delay)
+        .method("open", &PlatformOpenCollidable::open);
 }
 
 } // namespace jf

@@ -11,6 +11,8 @@ class RigidBody;
 // seconds later the limits come off and the platform swings open under gravity.
 class PlatformOpenCollidable : public Collidable {
 public:
+    static void describe(ComponentBuilder<PlatformOpenCollidable>& b);
+
     // The platform; its object carries the hinge joint.
     Ref<RigidBody> rb;
     float delay = 0.0f; // seconds between the touch and the opening

@@ -1,5 +1,6 @@
 #include "level_elements/RotatingItem.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
@@ -12,6 +13,10 @@ void RotatingItem::start() {
 
 void RotatingItem::update() {
     transform().rotate(rotationNormal * (DEGREES_PER_SECOND * Time::deltaTime()));
+}
+
+void RotatingItem::describe(ComponentBuilder<RotatingItem>& b) {
+    b.name("RotatingItem").field("rotationNormal", &RotatingItem::rotationNormal);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "level_elements/RotationCollidable.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace jf {
@@ -9,6 +10,13 @@ bool RotationCollidable::activate(Emoji& emoji) {
         return false;
     tween::rotate(transform(), targetAngle, duration);
     return true;
+}
+
+void RotationCollidable::describe(ComponentBuilder<RotationCollidable>& b) {
+    b.name("RotationCollidable")
+        .inherits<Collidable>()
+        .field("targetAngle", &RotationCollidable::targetAngle)
+        .field("duration", &RotationCollidable::duration);
 }
 
 } // namespace jf

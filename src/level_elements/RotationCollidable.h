@@ -9,6 +9,8 @@ namespace jf {
 // `duration` seconds when an emoji first touches it.
 class RotationCollidable : public Collidable {
 public:
+    static void describe(ComponentBuilder<RotationCollidable>& b);
+
     Vec3 targetAngle;
     float duration = 1.0f; // seconds
 

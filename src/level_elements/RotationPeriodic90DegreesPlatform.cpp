@@ -1,5 +1,6 @@
 #include "level_elements/RotationPeriodic90DegreesPlatform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -19,6 +20,10 @@ void RotationPeriodic90DegreesPlatform::onDestroy() {
     if (sequence_)
         sequence_->kill(false);
     sequence_.reset();
+}
+
+void RotationPeriodic90DegreesPlatform::describe(ComponentBuilder<RotationPeriodic90DegreesPlatform>& b) {
+    b.name("RotationPeriodic90DegreesPlatform");
 }
 
 } // namespace jf

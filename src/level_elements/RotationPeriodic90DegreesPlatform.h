@@ -9,6 +9,8 @@ namespace jf {
 // orientations, each the shortest way), each followed by a 1.5 s rest; a cycle lasts 7 s.
 class RotationPeriodic90DegreesPlatform : public Component {
 public:
+    static void describe(ComponentBuilder<RotationPeriodic90DegreesPlatform>& b);
+
     static constexpr float TURN_SECONDS = 0.25f;
     static constexpr float REST_SECONDS = 1.5f;
 

@@ -1,5 +1,6 @@
 #include "level_elements/ScalingPlatform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/tween/Tweens.h"
@@ -21,6 +22,16 @@ void ScalingPlatform::onDestroy() {
     if (sequence_)
         sequence_->kill(false);
     sequence_.reset();
+}
+
+void ScalingPlatform::describe(ComponentBuilder<ScalingPlatform>& b) {
+    b.name("ScalingPlatform")
+        .field("length", &ScalingPlatform::length)
+        .field("durationForward", &ScalingPlatform::durationForward)
+        .field("durationBackward", &ScalingPlatform::durationBackward)
+        .field("delay", &ScalingPlatform::delay)
+        .field("easeForward", &ScalingPlatform::easeForward)
+        .field("easeBackward", &ScalingPlatform::easeBackward);
 }
 
 } // namespace jf

@@ -9,6 +9,8 @@ namespace jf {
 // Grows its x scale to `length`, holds, and returns to the starting x scale, forever.
 class ScalingPlatform : public Component {
 public:
+    static void describe(ComponentBuilder<ScalingPlatform>& b);
+
     float length = 5.0f;           // x scale to grow to
     float durationForward = 1.0f;  // seconds to reach `length`
     float durationBackward = 1.0f; // seconds to return

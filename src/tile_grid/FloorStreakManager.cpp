@@ -1,5 +1,6 @@
 #include "tile_grid/FloorStreakManager.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -80,6 +81,10 @@ void FloorStreakManager::popStreakIfSameOneExists() {
             return;
         }
     }
+}
+
+void FloorStreakManager::describe(ComponentBuilder<FloorStreakManager>& b) {
+    b.name("FloorStreakManager").field("streakPrefabMesh", &FloorStreakManager::streakPrefabMesh);
 }
 
 } // namespace jf

@@ -19,6 +19,8 @@ class Tile;
 // the last one being extended. The same run travelled back the other way is not painted twice.
 class FloorStreakManager : public Component {
 public:
+    static void describe(ComponentBuilder<FloorStreakManager>& b);
+
     FloorStreakManager();
 
     // Copied for every streak; needs a mesh filter and a mesh renderer.

@@ -1,5 +1,6 @@
 #include "tile_grid/InputManager.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
@@ -137,6 +138,12 @@ void InputManager::onSwipeUp() {
 
 void InputManager::onSwipeDown() {
     setOnly(Down, "Swipe Down");
+}
+
+void InputManager::describe(ComponentBuilder<InputManager>& b) {
+    b.name("InputManager")
+        .method("stopMovingAndEnableInput", &InputManager::stopMovingAndEnableInput)
+        .method("stopMovingAndDisableInput", &InputManager::stopMovingAndDisableInput);
 }
 
 } // namespace jf

@@ -16,6 +16,8 @@ namespace jf {
 // saves an engine screenshot named "Screenshot" whether or not input is on.
 class InputManager : public Component {
 public:
+    static void describe(ComponentBuilder<InputManager>& b);
+
     // Requested direction; normally at most one is true.
     bool Up = false;
     bool Down = false;

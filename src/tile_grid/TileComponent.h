@@ -10,6 +10,8 @@ namespace jf {
 // Marks a scene object as the picture of a tile; `tile` is set by whoever builds the scene.
 class TileComponent : public Component {
 public:
+    static void describe(ComponentBuilder<TileComponent>& b);
+
     std::shared_ptr<Tile> tile;
 };
 

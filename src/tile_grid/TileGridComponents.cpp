@@ -5,16 +5,13 @@
 #include "tile_grid/InputManager.h"
 #include "tile_grid/TileComponent.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerTileGridComponents() {
-    // The tile of a TileComponent is set by the code that builds the map, not by templates.
-    registerComponent<TileComponent>("TileComponent");
-    registerComponent<FloorStreakManager>("FloorStreakManager")
-        .field("streakPrefabMesh", &FloorStreakManager::streakPrefabMesh);
-    registerComponent<InputManager>("InputManager")
-        .method("stopMovingAndEnableInput", &InputManager::stopMovingAndEnableInput)
-        .method("stopMovingAndDisableInput", &InputManager::stopMovingAndDisableInput);
+    static std::once_flag once;
+    std::call_once(once, registerTypes<TileComponent, FloorStreakManager, InputManager>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "ui/FadeOutAfterFirstTouch.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "ui/GraphicFade.h"
@@ -26,6 +27,12 @@ void FadeOutAfterFirstTouch::handleTouch() {
 
 void FadeOutAfterFirstTouch::fadeOutAllImages() {
     fadeGraphics(transform(), 0.0f, FADE_SECONDS);
+}
+
+void FadeOutAfterFirstTouch::describe(ComponentBuilder<FadeOutAfterFirstTouch>& b) {
+    b.name("FadeOutAfterFirstTouch")
+        .field("delay", &FadeOutAfterFirstTouch::delay)
+        .method("fadeOutAllImages", &FadeOutAfterFirstTouch::fadeOutAllImages);
 }
 
 } // namespace jf

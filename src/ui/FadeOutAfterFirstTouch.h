@@ -8,6 +8,8 @@ namespace jf {
 // of the hint out over 0.25 s, starting `delay` seconds later, and removes the hint when the fade ends.
 class FadeOutAfterFirstTouch : public Component {
 public:
+    static void describe(ComponentBuilder<FadeOutAfterFirstTouch>& b);
+
     // Seconds between the first touch and the start of the fade.
     float delay = 0.0f;
 
@@ -18,8 +20,6 @@ public:
     bool isFadingOut() const { return fadingOut; }
 
 private:
-    friend void registerHintComponents();
-
     void handleTouchInput();
     void handleTouch();
     void fadeOutAllImages();

@@ -5,17 +5,13 @@
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerGameUiComponents() {
-    registerComponent<UIManager>("UIManager")
-        .field("backgroundColor", &UIManager::backgroundColor)
-        .method("hideAndDestroy", &UIManager::hideAndDestroy)
-        .method("handleAdvanceLevelClick", &UIManager::handleAdvanceLevelClick)
-        .method("handleResetGameClick", &UIManager::handleResetGameClick)
-        .routine("DestroyWithDelay", &UIManager::destroyWithDelay);
-    registerComponent<UILoadingBar>("UILoadingBar").inherits<UIManager>();
-    registerComponent<UITransition>("UITransition");
+    static std::once_flag once;
+    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "ui/MoveHandAround.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/RectTransform.h"
@@ -35,6 +36,10 @@ void MoveHandAround::start() {
         .append(leg(-SWING, Ease::OutSine))
         .append(leg(0.0f, Ease::InSine));
     swing->setLoops(-1);
+}
+
+void MoveHandAround::describe(ComponentBuilder<MoveHandAround>& b) {
+    b.name("MoveHandAround");
 }
 
 } // namespace jf

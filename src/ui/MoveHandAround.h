@@ -12,6 +12,8 @@ class RectTransform;
 // when the object carries a trail renderer.
 class MoveHandAround : public Component {
 public:
+    static void describe(ComponentBuilder<MoveHandAround>& b);
+
     static constexpr float SWING = 150.0f;      // canvas units either side
     static constexpr float LEG_SECONDS = 0.5f;  // four legs a cycle
     static constexpr float TRAIL_WIDTH = 10.0f; // trail width multiplier

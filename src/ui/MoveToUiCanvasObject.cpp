@@ -1,9 +1,11 @@
 #include "ui/MoveToUiCanvasObject.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenShortcuts.h"
+#include "platform/ui/RectTransform.h"
 
 #include <stdexcept>
 
@@ -40,6 +42,10 @@ void MoveToUiCanvasObject::update() {
         return;
     currentScreenPosition = moveTowards(currentScreenPosition, endScreenPosition, SPEED * Time::deltaTime());
     transform().setPosition(camera->screenToWorldPoint(currentScreenPosition));
+}
+
+void MoveToUiCanvasObject::describe(ComponentBuilder<MoveToUiCanvasObject>& b) {
+    b.name("MoveToUiCanvasObject").field("uiGameObject", &MoveToUiCanvasObject::uiGameObject);
 }
 
 } // namespace jf

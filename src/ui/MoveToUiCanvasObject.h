@@ -13,6 +13,8 @@ class RectTransform;
 // 0.65 over 0.65 s, and keeps it on that screen point afterwards, also when the camera moves.
 class MoveToUiCanvasObject : public Component {
 public:
+    static void describe(ComponentBuilder<MoveToUiCanvasObject>& b);
+
     // The UI element the object flies to; set in templates, not read by the flight.
     Ref<RectTransform> uiGameObject;
     // Screen positions: pixels x and y, depth z in world units in front of the camera.

@@ -2,6 +2,7 @@
 
 #include "actors/EmojiPlayer.h"
 #include "level_elements/FinishCheckpoint.h"
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
@@ -59,6 +60,10 @@ void ProgressManager::update() {
     Vec2 offset = bar->offsetMax();
     offset.x = -remainingFraction() * progressBarWidth;
     bar->setOffsetMax(offset);
+}
+
+void ProgressManager::describe(ComponentBuilder<ProgressManager>& b) {
+    b.name("ProgressManager").method("handleLevelStarted", &ProgressManager::handleLevelStarted);
 }
 
 } // namespace jf

@@ -13,6 +13,8 @@ class RectTransform;
 // starts at or below the finish sees it full from the first frame of play.
 class ProgressManager : public Component {
 public:
+    static void describe(ComponentBuilder<ProgressManager>& b);
+
     // Name of the bar object inside a screen.
     static constexpr const char* progressImageName = "LevelProgressBar";
     // How far below the level root the player and the finish are looked for.

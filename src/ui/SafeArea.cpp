@@ -1,5 +1,6 @@
 #include "ui/SafeArea.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -77,6 +78,10 @@ SafeArea::Orientation SafeArea::screenOrientation(Vec2 screenSize) {
 
 bool SafeArea::differs(const Rect& a, const Rect& b) {
     return a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height;
+}
+
+void SafeArea::describe(ComponentBuilder<SafeArea>& b) {
+    b.name("SafeArea");
 }
 
 } // namespace jf

@@ -15,6 +15,8 @@ class RectTransform;
 // of the canvas's pixel rectangle; follows rotations and any change of the safe area within a frame.
 class SafeArea : public Component {
 public:
+    static void describe(ComponentBuilder<SafeArea>& b);
+
     enum class Orientation { Portrait, Landscape };
 
     static constexpr const char* PANEL_NAME = "SafeArea";

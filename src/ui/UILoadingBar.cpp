@@ -1,5 +1,6 @@
 #include "ui/UILoadingBar.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "utils/TransformUtils.h"
@@ -30,6 +31,10 @@ void UILoadingBar::update() {
         return;
     Vec2 offset = bar->offsetMax();
     bar->setOffsetMax({-progressBarWidth_ * (1.0f - progress_), offset.y});
+}
+
+void UILoadingBar::describe(ComponentBuilder<UILoadingBar>& b) {
+    b.name("UILoadingBar").inherits<UIManager>();
 }
 
 } // namespace jf

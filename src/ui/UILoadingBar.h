@@ -11,6 +11,8 @@ class RectTransform;
 // 0.9 x loadingDuration seconds, then hides and removes itself like any screen.
 class UILoadingBar : public UIManager {
 public:
+    static void describe(ComponentBuilder<UILoadingBar>& b);
+
     void update() override;
 
     float progress() const { return progress_; }

@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/tween/TweenMaterial.h"
@@ -77,6 +78,15 @@ void UIManager::handleResetGameClick() {
         return;
     gameManager()->handleResetGame();
     inputEnabled_ = false;
+}
+
+void UIManager::describe(ComponentBuilder<UIManager>& b) {
+    b.name("UIManager")
+        .field("backgroundColor", &UIManager::backgroundColor)
+        .method("hideAndDestroy", &UIManager::hideAndDestroy)
+        .method("handleAdvanceLevelClick", &UIManager::handleAdvanceLevelClick)
+        .method("handleResetGameClick", &UIManager::handleResetGameClick)
+        .routine("DestroyWithDelay", &UIManager::destroyWithDelay);
 }
 
 } // namespace jf

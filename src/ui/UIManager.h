@@ -15,6 +15,8 @@ class UiImage;
 // bound to buttons in the screen's template, act once per screen.
 class UIManager : public Component {
 public:
+    static void describe(ComponentBuilder<UIManager>& b);
+
     // Editor colour of the "Background" image; the game manager overwrites it for the start screen
     // before the screen starts.
     Color backgroundColor{1, 1, 1, 1};
@@ -37,8 +39,6 @@ protected:
     Routine destroyWithDelay(float delay);
 
 private:
-    friend void registerGameUiComponents();
-
     ScreenFlow* gameManager() const;
 
     Ref<ScreenFlow> gameManager_;

@@ -1,5 +1,6 @@
 #include "ui/UITransition.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/UiImage.h"
@@ -32,6 +33,10 @@ void UITransition::transition(std::function<void()> action) {
         if (GameObject* g = self.get())
             destroy(*g);
     });
+}
+
+void UITransition::describe(ComponentBuilder<UITransition>& b) {
+    b.name("UITransition");
 }
 
 } // namespace jf

@@ -12,6 +12,8 @@ class UiImage;
 // full cover, uncovers in 0.5 s (in-sine) and removes itself. Each change uses a fresh instance.
 class UITransition : public Component {
 public:
+    static void describe(ComponentBuilder<UITransition>& b);
+
     static constexpr float COVER_SECONDS = 0.25f;
     static constexpr float UNCOVER_SECONDS = 0.5f;
 

@@ -10,10 +10,14 @@
 #include "actors/EmojiEnemy.h"
 #include "actors/EmojiPlayer.h"
 #include "actors/EmojiSolver.h"
+#include "camera/CameraComponents.h"
 #include "camera/CameraFollow.h"
 #include "camera/CameraFollowYWithinHorizontalBounds.h"
+#include "game_flow/GameFlowComponents.h"
 #include "game_flow/Level.h"
 #include "level_elements/Checkpoint.h"
+#include "actors/Collidable.h"
+#include "level_elements/LevelElementComponents.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -32,6 +36,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,8 @@ namespace jf::actors_test {
 // Counts every activation, by emoji.
 class TouchCounter : public Collidable {
 public:
+    static void describe(ComponentBuilder<TouchCounter>& b) { b.name("TouchCounter").inherits<Collidable>(); }
+
     bool activate(Emoji& emoji) override {
         touchedBy.push_back(&emoji);
         return Collidable::activate(emoji);
@@ -50,6 +57,8 @@ public:
 // A spike as the level elements build it: kills on every touch.
 class FixtureSpike : public Collidable {
 public:
+    static void describe(ComponentBuilder<FixtureSpike>& b) { b.name("FixtureSpike").inherits<Collidable>(); }
+
     bool activate(Emoji& emoji) override {
         emoji.die();
         return Collidable::activate(emoji);
@@ -63,11 +72,10 @@ inline void registerActorTestComponents() {
     registerSoftBodyComponents();
     registerCameraComponents();
     registerActorComponents();
-    registerComponent<Level>("Level");
-    registerComponent<Checkpoint>("Checkpoint");
-    registerComponent<BorderShape>("BorderShape");
-    registerComponent<TouchCounter>("TouchCounter");
-    registerComponent<FixtureSpike>("FixtureSpike");
+    registerLevelElementComponents(); // Checkpoint, BorderShape
+    registerGameFlowComponents();     // Level
+    static std::once_flag once;
+    std::call_once(once, registerTypes<TouchCounter, FixtureSpike>);
 }
 
 inline std::filesystem::path actorFixtures() {

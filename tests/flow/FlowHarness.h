@@ -4,9 +4,9 @@
 
 #include "actors/ActorComponents.h"
 #include "actors/EmojiPlayer.h"
-#include "camera/CameraFollow.h"
-#include "dev_tools/DebugConsoleComponents.h"
+#include "camera/CameraComponents.h"
 #include "dev_tools/DebugConsoleEvent.h"
+#include "dev_tools/DevToolsComponents.h"
 #include "game_flow/GameFlowComponents.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/Level.h"
@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ namespace jf::flow {
 // completes the level the way the real player's does (through the level).
 class FixturePlayer : public EmojiPlayer {
 public:
+    static void describe(ComponentBuilder<FixturePlayer>& b) { b.name("FixturePlayer").inherits<EmojiPlayer>(); }
+
     void awake() override {}
     void start() override {}
     void fixedUpdate() override {}
@@ -55,14 +58,16 @@ public:
 // A non-player emoji of the fixture levels, inert.
 class FixtureEmoji : public Emoji {
 public:
+    static void describe(ComponentBuilder<FixtureEmoji>& b) { b.name("FixtureEmoji").inherits<Emoji>(); }
+
     void start() override {}
 };
 
 // The game's own registration, so the real scenes load exactly as they do in the game.
 inline void registerEverything() {
     registerAllComponents();
-    registerComponent<FixturePlayer>("FixturePlayer");
-    registerComponent<FixtureEmoji>("FixtureEmoji");
+    static std::once_flag once;
+    std::call_once(once, registerTypes<FixturePlayer, FixtureEmoji>);
 }
 
 // The solvers of the fixture levels carry no soft-body solver, so their EmojiSolver reports that;

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -18,18 +19,27 @@
 
 namespace jf {
 
-// Enum names for editor fields: registerEnum<Ease>({{Ease::Linear, "Linear"}, ...}).
+// Enum names for editor fields, registered once next to the enum's owner:
+// registerEnum<Ease>({{Ease::Linear, "Linear"}, ...}). A second table for the same enum throws.
 namespace detail {
 std::map<std::type_index, std::vector<std::pair<long long, std::string>>>& enumTables();
 Color parseColorText(const std::string& text, const FieldContext& ctx);
 Prefab loadPrefab(const std::string& path, const FieldContext& ctx);
 } // namespace detail
 
-template <class E> void registerEnum(std::initializer_list<std::pair<E, const char*>> values) {
-    auto& table = detail::enumTables()[typeid(E)];
-    table.clear();
+template <class E> void registerEnum(std::vector<std::pair<E, std::string>> values) {
+    static_assert(std::is_enum_v<E>);
+    std::vector<std::pair<long long, std::string>> table;
     for (auto& [v, n] : values)
-        table.emplace_back(static_cast<long long>(v), n);
+        table.emplace_back(static_cast<long long>(v), std::move(n));
+    if (!detail::enumTables().emplace(typeid(E), std::move(table)).second)
+        throw std::logic_error(std::string("names of enum ") + typeid(E).name() + " are registered twice");
+}
+template <class E> void registerEnum(std::initializer_list<std::pair<E, const char*>> values) {
+    std::vector<std::pair<E, std::string>> named;
+    for (auto& [v, n] : values)
+        named.emplace_back(v, n);
+    registerEnum<E>(std::move(named));
 }
 
 // How an editor field of type T is read from JSON. Specialise for new field types.
@@ -144,31 +154,33 @@ template <> struct FieldCodec<Color> {
     static nlohmann::json write(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 };
 
+// Enums are written by name; only the registered names are accepted.
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string kind() { return "enum"; }
     static void read(const nlohmann::json& j, E& out, FieldContext& ctx) {
-        auto& table = detail::enumTables()[typeid(E)];
-        if (j.is_string()) {
+        auto found = detail::enumTables().find(typeid(E));
+        if (found == detail::enumTables().end())
+            ctx.fail("this field's names are not registered");
+        const auto& table = found->second;
+        if (j.is_string())
             for (auto& [v, n] : table)
-                if (n == j.get<std::string>()) {
+                if (n == j.get_ref<const std::string&>()) {
                     out = static_cast<E>(v);
                     return;
                 }
-            std::string names;
-            for (auto& [v, n] : table)
-                names += (names.empty() ? "" : ", ") + n;
+        std::string names;
+        for (auto& [v, n] : table)
+            names += (names.empty() ? "" : ", ") + n;
+        if (j.is_string())
             ctx.fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")");
-        }
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<long long>());
-            return;
-        }
-        ctx.fail("expected a name");
+        ctx.fail("expected a name (one of: " + names + ")");
     }
     static nlohmann::json write(const E& v) {
-        for (auto& [val, n] : detail::enumTables()[typeid(E)])
-            if (val == static_cast<long long>(v))
-                return n;
+        auto found = detail::enumTables().find(typeid(E));
+        if (found != detail::enumTables().end())
+            for (auto& [val, n] : found->second)
+                if (val == static_cast<long long>(v))
+                    return n;
         return static_cast<long long>(v);
     }
 };

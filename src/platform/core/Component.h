@@ -11,6 +11,8 @@ class GameObject;
 class Transform;
 struct ComponentType;
 class Routine;
+// Each component class describes its editor fields with one (platform/content/ComponentRegistry.h).
+template <class T> class ComponentBuilder;
 
 // A behaviour attached to a GameObject. The engine calls, in this order:
 //   awake          once, as soon as the component sits on an object that is active in a scene
@@ -61,6 +63,8 @@ public:
 
     // Registered type name ("GameManager"), or a compiler name for unregistered types.
     std::string typeName() const;
+    // The registered type, known from the moment the component is added to an object; none for an
+    // unregistered type.
     const ComponentType* type() const;
 
     // Calls the operation registered under `method` after `delaySeconds` of game time; dropped if the
@@ -89,7 +93,9 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Hierarchy;
+    template <class T> friend T* componentCast(Component* c);
     GameObject* gameObject_ = nullptr;
+    const ComponentType* type_ = nullptr; // set by GameObject::addComponent
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -48,7 +48,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 const ComponentType* Component::type() const {
-    return TypeRegistry::global().find(typeid(*this));
+    return type_ ? type_ : TypeRegistry::global().find(typeid(*this));
 }
 
 std::string Component::typeName() const {
@@ -160,6 +160,12 @@ void GameObject::setActive(bool active) {
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+    if (!component)
+        throw std::invalid_argument("no component to add to '" + name() + "'");
+    const TypeRegistry& registry = TypeRegistry::global();
+    component->type_ = registry.find(typeid(*component));
+    if (component->type_)
+        registry.checkBases(*component->type_, *component);
     Component& c = Hierarchy::addComponent(*this, std::move(component));
     if (activeInHierarchy())
         activateComponent(c);

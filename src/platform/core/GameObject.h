@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,22 @@
 namespace jf {
 
 class Scene;
+
+// `c` as a T when it is one (or derives from T), else none. Registered types compare their ids; a
+// component or a T the registry does not know falls back to the compiler's cast.
+template <class T> T* componentCast(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (!c)
+        return nullptr;
+    const ComponentType* want = RegisteredType<std::remove_const_t<T>>::entry;
+    const ComponentType* have = c->type_;
+    if (want && have)
+        return have->isA(*want) ? static_cast<T*>(c) : nullptr;
+    return dynamic_cast<T*>(c);
+}
+template <class T> const T* componentCast(const Component* c) {
+    return componentCast<const T>(const_cast<Component*>(c));
+}
 
 // A scene object: a name, an active flag, a Transform and an ordered list of components.
 // It owns its components and its child objects; its child list is the only record of its
@@ -49,13 +66,13 @@ public:
     // First component of type T (or derived from T) on this object, or none.
     template <class T> T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (T* t = componentCast<T>(c.get()))
                 return t;
         return nullptr;
     }
     template <class T> void getComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (T* t = componentCast<T>(c.get()))
                 out.push_back(t);
     }
     // Searches this object then its descendants depth-first.

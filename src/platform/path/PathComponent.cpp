@@ -1,5 +1,6 @@
 #include "platform/path/PathComponent.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Transform.h"
 
 namespace jf {
@@ -38,6 +39,18 @@ Vec3 PathComponent::worldPointAtDistance(float d, EndOfPathInstruction end) cons
 
 Vec3 PathComponent::worldDirectionAtDistance(float d, EndOfPathInstruction end) const {
     return transform().transformVector(path().directionAtDistance(d, end)).normalized();
+}
+
+void PathComponent::describe(ComponentBuilder<PathComponent>& b) {
+    registerEnum<EndOfPathInstruction>({{EndOfPathInstruction::Loop, "Loop"},
+                                        {EndOfPathInstruction::Reverse, "Reverse"},
+                                        {EndOfPathInstruction::Stop, "Stop"}});
+    b.name("PathComponent")
+        .field("points", &PathComponent::points)
+        .field("anchors", &PathComponent::anchors)
+        .field("closed", &PathComponent::closed)
+        .field("maxAngleError", &PathComponent::maxAngleError)
+        .field("minVertexSpacing", &PathComponent::minVertexSpacing);
 }
 
 } // namespace jf

@@ -16,6 +16,8 @@ namespace jf {
 // lists anchors only, joined smoothly; it is used when `points` is empty.
 class PathComponent : public Component {
 public:
+    static void describe(ComponentBuilder<PathComponent>& b);
+
     std::vector<Vec3> points;
     std::vector<Vec3> anchors;
     bool closed = false;
@@ -45,7 +47,8 @@ private:
     mutable bool cacheValid_ = false;
 };
 
-// Registers PathComponent with the template loader, and the EndOfPathInstruction names.
+// Registers PathComponent with the template loader, and the EndOfPathInstruction names. Runs once per
+// process; later calls do nothing.
 void registerPathComponents();
 
 } // namespace jf

@@ -1,18 +1,13 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/path/PathComponent.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerPathComponents() {
-    registerEnum<EndOfPathInstruction>({{EndOfPathInstruction::Loop, "Loop"},
-                                        {EndOfPathInstruction::Reverse, "Reverse"},
-                                        {EndOfPathInstruction::Stop, "Stop"}});
-    registerComponent<PathComponent>("PathComponent")
-        .field("points", &PathComponent::points)
-        .field("anchors", &PathComponent::anchors)
-        .field("closed", &PathComponent::closed)
-        .field("maxAngleError", &PathComponent::maxAngleError)
-        .field("minVertexSpacing", &PathComponent::minVertexSpacing);
+    static std::once_flag once;
+    std::call_once(once, registerTypes<PathComponent>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -86,6 +87,26 @@ Bounds CapsuleCollider::bounds() const {
     b.center = c;
     b.extents = Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)} + Vec3{r, r, r};
     return b;
+}
+
+void Collider::describe(ComponentBuilder<Collider>& b) {
+    b.baseName("Collider").field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
+}
+
+void BoxCollider::describe(ComponentBuilder<BoxCollider>& b) {
+    b.name("BoxCollider").inherits<Collider>().field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(ComponentBuilder<SphereCollider>& b) {
+    b.name("SphereCollider").inherits<Collider>().field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(ComponentBuilder<CapsuleCollider>& b) {
+    b.name("CapsuleCollider")
+        .inherits<Collider>()
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
 }
 
 } // namespace jf

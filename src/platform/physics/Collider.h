@@ -16,6 +16,8 @@ class PhysicsWorld;
 // Fields may be changed at any time; the rigid-body world picks changes up at its next step.
 class Collider : public Component {
 public:
+    static void describe(ComponentBuilder<Collider>& b);
+
     Vec3 center{0, 0, 0}; // local offset of the shape from the object's origin
     bool isTrigger = false;
 
@@ -39,18 +41,24 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    static void describe(ComponentBuilder<BoxCollider>& b);
+
     Vec3 size{1, 1, 1}; // local size, scaled by the object's scale
     Bounds bounds() const override;
 };
 
 class SphereCollider : public Collider {
 public:
+    static void describe(ComponentBuilder<SphereCollider>& b);
+
     float radius = 0.5f; // local radius, scaled by the largest axis of the object's scale
     Bounds bounds() const override;
 };
 
 class CapsuleCollider : public Collider {
 public:
+    static void describe(ComponentBuilder<CapsuleCollider>& b);
+
     float radius = 0.5f; // scaled by the larger of the two axes across the capsule
     float height = 2.0f; // end to end, including both caps; scaled by the capsule's own axis
     int direction = 1;   // axis of the capsule: 0 = x, 1 = y, 2 = z

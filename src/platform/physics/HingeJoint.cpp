@@ -1,6 +1,8 @@
 #include "platform/physics/HingeJoint.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -39,6 +41,19 @@ float HingeJoint::velocity() const {
     btVector3 rel =
         constraint_->getRigidBodyB().getAngularVelocity() - constraint_->getRigidBodyA().getAngularVelocity();
     return rel.dot(axisWorld) * mathf::RAD2DEG;
+}
+
+void HingeJoint::describe(ComponentBuilder<HingeJoint>& b) {
+    b.name("HingeJoint")
+        .field("connectedBody", &HingeJoint::connectedBody)
+        .field("anchor", &HingeJoint::anchor)
+        .field("axis", &HingeJoint::axis)
+        .field("useMotor", &HingeJoint::useMotor)
+        .field("motor", &HingeJoint::motor)
+        .field("useSpring", &HingeJoint::useSpring)
+        .field("spring", &HingeJoint::spring)
+        .field("useLimits", &HingeJoint::useLimits)
+        .field("limits", &HingeJoint::limits);
 }
 
 } // namespace jf

@@ -23,6 +23,8 @@ class RigidBody;
 // applies changes at its next step and wakes the bodies.
 class HingeJoint : public Component {
 public:
+    static void describe(ComponentBuilder<HingeJoint>& b);
+
     Ref<RigidBody> connectedBody;
     Vec3 anchor{0, 0, 0};
     Vec3 axis{1, 0, 0};

@@ -5,6 +5,8 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
 
+#include <mutex>
+
 namespace jf {
 
 namespace detail {
@@ -61,36 +63,8 @@ void FieldCodec<JointLimits>::read(const nlohmann::json& j, JointLimits& out, Fi
 }
 
 void registerPhysicsComponents() {
-    registerComponent<RigidBody>("RigidBody")
-        .field("mass", &RigidBody::mass)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
-        .field("useGravity", &RigidBody::useGravity)
-        .field("isKinematic", &RigidBody::isKinematic);
-    registerComponent<BoxCollider>("BoxCollider")
-        .field("center", &BoxCollider::center)
-        .field("isTrigger", &BoxCollider::isTrigger)
-        .field("size", &BoxCollider::size);
-    registerComponent<SphereCollider>("SphereCollider")
-        .field("center", &SphereCollider::center)
-        .field("isTrigger", &SphereCollider::isTrigger)
-        .field("radius", &SphereCollider::radius);
-    registerComponent<CapsuleCollider>("CapsuleCollider")
-        .field("center", &CapsuleCollider::center)
-        .field("isTrigger", &CapsuleCollider::isTrigger)
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
-    registerComponent<HingeJoint>("HingeJoint")
-        .field("connectedBody", &HingeJoint::connectedBody)
-        .field("anchor", &HingeJoint::anchor)
-        .field("axis", &HingeJoint::axis)
-        .field("useMotor", &HingeJoint::useMotor)
-        .field("motor", &HingeJoint::motor)
-        .field("useSpring", &HingeJoint::useSpring)
-        .field("spring", &HingeJoint::spring)
-        .field("useLimits", &HingeJoint::useLimits)
-        .field("limits", &HingeJoint::limits);
+    static std::once_flag once;
+    std::call_once(once, registerTypes<RigidBody, Collider, BoxCollider, SphereCollider, CapsuleCollider, HingeJoint>);
 }
 
 } // namespace jf

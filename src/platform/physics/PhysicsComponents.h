@@ -5,9 +5,9 @@
 
 namespace jf {
 
-// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider and HingeJoint with their editor
-// fields. Hinge settings are JSON objects, e.g. "motor": {"targetVelocity": 90, "force": 50}; keys left
-// out keep their defaults.
+// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider (below their base Collider) and
+// HingeJoint with their editor fields; once per process, later calls do nothing. Hinge settings are JSON
+// objects, e.g. "motor": {"targetVelocity": 90, "force": 50}; keys left out keep their defaults.
 void registerPhysicsComponents();
 
 namespace detail {

@@ -71,13 +71,13 @@ struct ShapeUse {
 bool describe(const Collider& c, ShapeUse& s) {
     s.collider = &c;
     s.trigger = c.isTrigger;
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    if (auto* b = componentCast<BoxCollider>(&c)) {
         s.kind = BOX;
         s.dims = b->size;
-    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    } else if (auto* sp = componentCast<SphereCollider>(&c)) {
         s.kind = SPHERE;
         s.dims = {sp->radius, 0, 0};
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    } else if (auto* cap = componentCast<CapsuleCollider>(&c)) {
         s.kind = CAPSULE;
         s.dims = {cap->radius, cap->height, static_cast<float>(std::clamp(cap->direction, 0, 2))};
     } else {

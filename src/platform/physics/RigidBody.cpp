@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletConvert.h"
@@ -193,6 +194,15 @@ bool RigidBody::isSleeping() const {
 void RigidBody::wakeUp() {
     if (body_)
         body_->activate(true);
+}
+
+void RigidBody::describe(ComponentBuilder<RigidBody>& b) {
+    b.name("RigidBody")
+        .field("mass", &RigidBody::mass)
+        .field("drag", &RigidBody::drag)
+        .field("angularDrag", &RigidBody::angularDrag)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("isKinematic", &RigidBody::isKinematic);
 }
 
 } // namespace jf

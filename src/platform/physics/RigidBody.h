@@ -31,6 +31,8 @@ enum class ForceMode {
 // step. Angular quantities are in radians per second, world space.
 class RigidBody : public Component {
 public:
+    static void describe(ComponentBuilder<RigidBody>& b);
+
     float mass = 1.0f;         // kilograms
     float drag = 0.0f;         // 1/s: each step the velocity is divided by (1 + drag * dt)
     float angularDrag = 0.05f; // 1/s, the same for the angular velocity

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -16,7 +17,7 @@ Camera* Camera::main() {
     if (!engine)
         return nullptr;
     for (Component* c : engine->walk())
-        if (auto* cam = dynamic_cast<Camera*>(c))
+        if (auto* cam = componentCast<Camera>(c))
             if (cam->isActiveAndEnabled() && !cam->destroyRequested() &&
                 (cam->isMain || cam->gameObject().tag == "MainCamera"))
                 return cam;
@@ -99,6 +100,18 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
 
 void Camera::render() {
     RenderSystem::current().renderCamera(*this);
+}
+
+void Camera::describe(ComponentBuilder<Camera>& b) {
+    registerEnum<ClearFlags>({{ClearFlags::SolidColor, "SolidColor"}, {ClearFlags::Nothing, "Nothing"}});
+    b.name("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("depth", &Camera::depth)
+        .field("main", &Camera::isMain);
 }
 
 } // namespace jf

@@ -18,6 +18,8 @@ class RenderTexture;
 // camera. Viewport points are 0..1 across the camera's viewport rectangle.
 class Camera : public Component {
 public:
+    static void describe(ComponentBuilder<Camera>& b);
+
     enum class ClearFlags { SolidColor, Nothing };
 
     float fieldOfView = 60.0f; // vertical, degrees

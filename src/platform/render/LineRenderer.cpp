@@ -1,5 +1,6 @@
 #include "platform/render/LineRenderer.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -78,6 +79,19 @@ void LineRenderer::buildStrip(DrawList& out, const Material& material, const Cam
         const int q[6] = {a, c, d, a, d, b};
         std::copy(q, q + 6, idx + s * 6);
     }
+}
+
+void LineRenderer::describe(ComponentBuilder<LineRenderer>& b) {
+    b.name("LineRenderer")
+        .inherits<Renderer>()
+        .field("positions", &LineRenderer::positions)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("startWidth", &LineRenderer::startWidth)
+        .field("endWidth", &LineRenderer::endWidth)
+        .field("widthMultiplier", &LineRenderer::widthMultiplier)
+        .field("startColor", &LineRenderer::startColor)
+        .field("endColor", &LineRenderer::endColor)
+        .field("loop", &LineRenderer::loop);
 }
 
 } // namespace jf

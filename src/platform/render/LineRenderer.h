@@ -11,6 +11,8 @@ namespace jf {
 // A strip of quads through a list of points, facing the camera. Widths in world units.
 class LineRenderer : public Renderer {
 public:
+    static void describe(ComponentBuilder<LineRenderer>& b);
+
     std::vector<Vec3> positions;
     // Points are world positions (true) or local to this object (false).
     bool useWorldSpace = true;

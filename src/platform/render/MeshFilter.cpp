@@ -1,6 +1,8 @@
 #include "platform/render/MeshFilter.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderCodecs.h"
 
 namespace jf {
 
@@ -19,6 +21,10 @@ Mesh& MeshFilter::mesh() {
 void MeshFilter::setMesh(std::shared_ptr<Mesh> m) {
     sharedMesh = std::move(m);
     ownMesh_ = sharedMesh;
+}
+
+void MeshFilter::describe(ComponentBuilder<MeshFilter>& b) {
+    b.name("MeshFilter").field("mesh", &MeshFilter::sharedMesh);
 }
 
 } // namespace jf

@@ -12,6 +12,8 @@ class Mesh;
 // objects (a built-in mesh, a template's mesh); mesh() returns this object's own copy.
 class MeshFilter : public Component {
 public:
+    static void describe(ComponentBuilder<MeshFilter>& b);
+
     std::shared_ptr<Mesh> sharedMesh;
 
     // This object's own mesh, copied from sharedMesh on first use (an empty mesh when unset).

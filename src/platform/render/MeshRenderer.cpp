@@ -1,10 +1,12 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/RenderCodecs.h"
 
 namespace jf {
 
@@ -62,6 +64,10 @@ void MeshRenderer::draw(DrawList& out, const Camera&) {
     for (size_t i = 0; i < positions.size(); ++i)
         positions[i] = world.transformPoint(m->vertices()[i]);
     detail::queueMesh(out, *sharedMaterial, *m, positions.data());
+}
+
+void MeshRenderer::describe(ComponentBuilder<MeshRenderer>& b) {
+    b.name("MeshRenderer").inherits<Renderer>().field("mesh", &MeshRenderer::mesh);
 }
 
 } // namespace jf

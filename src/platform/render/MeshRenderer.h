@@ -10,6 +10,8 @@ class Mesh;
 // templates it also accepts a mesh of its own ("mesh" field), used when no MeshFilter is present.
 class MeshRenderer : public Renderer {
 public:
+    static void describe(ComponentBuilder<MeshRenderer>& b);
+
     std::shared_ptr<Mesh> mesh;
 
     // The mesh drawn: the MeshFilter's when there is one, else `mesh`.

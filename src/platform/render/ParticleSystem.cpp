@@ -1,11 +1,13 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderCodecs.h"
 
 #include <cmath>
 
@@ -216,6 +218,36 @@ void ParticleSystem::draw(DrawList& out, const Camera& camera) {
         const int q[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
         std::copy(q, q + 6, idx + 6 * i);
     }
+}
+
+void ParticleSystem::describe(ComponentBuilder<ParticleSystem>& b) {
+    registerEnum<ParticleShape>(
+        {{ParticleShape::Sphere, "Sphere"}, {ParticleShape::Cone, "Cone"}, {ParticleShape::Box, "Box"}});
+    b.name("ParticleSystem")
+        .inherits<Renderer>()
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("startDelay", &ParticleSystem::startDelay)
+        .field("startLifetimeMin", &ParticleSystem::startLifetimeMin)
+        .field("startLifetimeMax", &ParticleSystem::startLifetimeMax)
+        .field("startSpeedMin", &ParticleSystem::startSpeedMin)
+        .field("startSpeedMax", &ParticleSystem::startSpeedMax)
+        .field("startSizeMin", &ParticleSystem::startSizeMin)
+        .field("startSizeMax", &ParticleSystem::startSizeMax)
+        .field("startColors", &ParticleSystem::startColors)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("endSizeMultiplier", &ParticleSystem::endSizeMultiplier)
+        .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .field("damping", &ParticleSystem::damping)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("bursts", &ParticleSystem::bursts)
+        .field("shape", &ParticleSystem::shape)
+        .field("shapeRadius", &ParticleSystem::shapeRadius)
+        .field("coneAngle", &ParticleSystem::coneAngle)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("worldSpace", &ParticleSystem::worldSpace)
+        .field("seed", &ParticleSystem::seed);
 }
 
 } // namespace jf

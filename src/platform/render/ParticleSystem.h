@@ -22,6 +22,8 @@ enum class ParticleShape { Sphere, Cone, Box };
 // Random values come from the system's own generator (seeded from `seed`), so runs repeat.
 class ParticleSystem : public Renderer {
 public:
+    static void describe(ComponentBuilder<ParticleSystem>& b);
+
     float duration = 1.0f; // seconds of one emission cycle
     bool looping = false;
     bool playOnAwake = true;

@@ -3,7 +3,8 @@
 namespace jf {
 
 // Registers Camera, MeshFilter, MeshRenderer, SkinnedMeshRenderer, LineRenderer, TrailRenderer and
-// ParticleSystem (with their editor fields) with the component registry. Call once at start-up.
+// ParticleSystem (with their editor fields, below their base Renderer) with the component registry. Runs
+// once per process; later calls do nothing.
 void registerRenderComponents();
 
 } // namespace jf

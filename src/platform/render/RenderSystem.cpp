@@ -126,7 +126,7 @@ void RenderSystem::renderFrame() {
 
     std::vector<Camera*> cameras;
     for (Component* c : engine_.walk())
-        if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->isActiveAndEnabled() && !cam->targetTexture())
+        if (auto* cam = componentCast<Camera>(c); cam && cam->isActiveAndEnabled() && !cam->targetTexture())
             cameras.push_back(cam);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* cam : cameras)
@@ -172,7 +172,7 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
 
     worldScratch_.clear();
     for (Component* c : engine_.walk()) {
-        auto* r = dynamic_cast<Renderer*>(c);
+        auto* r = componentCast<Renderer>(c);
         if (!r || !r->isVisible())
             continue;
         try {

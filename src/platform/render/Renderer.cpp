@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderCodecs.h"
 
 namespace jf {
 
@@ -18,6 +20,10 @@ Material* Renderer::material() {
 void Renderer::setMaterial(std::shared_ptr<Material> m) {
     sharedMaterial = std::move(m);
     ownMaterial_ = sharedMaterial;
+}
+
+void Renderer::describe(ComponentBuilder<Renderer>& b) {
+    b.baseName("Renderer").field("material", &Renderer::sharedMaterial);
 }
 
 } // namespace jf

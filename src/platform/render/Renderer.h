@@ -16,6 +16,8 @@ class Material;
 // call and kept), so changing it affects this object only.
 class Renderer : public Component {
 public:
+    static void describe(ComponentBuilder<Renderer>& b);
+
     std::shared_ptr<Material> sharedMaterial;
 
     // This object's own material, copied from sharedMaterial on first use; none without a material.

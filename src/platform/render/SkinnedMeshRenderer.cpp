@@ -1,9 +1,11 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderCodecs.h"
 
 #include <stdexcept>
 #include <string>
@@ -75,6 +77,10 @@ void SkinnedMeshRenderer::draw(DrawList& out, const Camera&) {
         return;
     std::vector<Vec3> world = worldVertices();
     detail::queueMesh(out, *sharedMaterial, *sharedMesh, world.data());
+}
+
+void SkinnedMeshRenderer::describe(ComponentBuilder<SkinnedMeshRenderer>& b) {
+    b.name("SkinnedMeshRenderer").inherits<Renderer>().field("mesh", &SkinnedMeshRenderer::sharedMesh);
 }
 
 } // namespace jf

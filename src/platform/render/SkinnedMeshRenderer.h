@@ -15,6 +15,8 @@ class Mesh;
 // setDeformedVertices call, or from the mesh itself until one is made.
 class SkinnedMeshRenderer : public Renderer {
 public:
+    static void describe(ComponentBuilder<SkinnedMeshRenderer>& b);
+
     std::shared_ptr<Mesh> sharedMesh;
 
     // New positions for every vertex of sharedMesh, in world space (`worldSpace` true) or in this

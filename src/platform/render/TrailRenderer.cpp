@@ -1,5 +1,6 @@
 #include "platform/render/TrailRenderer.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/LineRenderer.h"
@@ -46,6 +47,19 @@ void TrailRenderer::draw(DrawList& out, const Camera& camera) {
         colors.push_back(Color::lerp(startColor, endColor, t));
     }
     LineRenderer::buildStrip(out, *sharedMaterial, camera, pts, widths, colors, false);
+}
+
+void TrailRenderer::describe(ComponentBuilder<TrailRenderer>& b) {
+    b.name("TrailRenderer")
+        .inherits<Renderer>()
+        .field("time", &TrailRenderer::time)
+        .field("startWidth", &TrailRenderer::startWidth)
+        .field("endWidth", &TrailRenderer::endWidth)
+        .field("widthMultiplier", &TrailRenderer::widthMultiplier)
+        .field("startColor", &TrailRenderer::startColor)
+        .field("endColor", &TrailRenderer::endColor)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("emitting", &TrailRenderer::emitting);
 }
 
 } // namespace jf

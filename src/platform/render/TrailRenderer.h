@@ -12,6 +12,8 @@ namespace jf {
 // recorded when it moved at least minVertexDistance; points older than `time` seconds drop off.
 class TrailRenderer : public Renderer {
 public:
+    static void describe(ComponentBuilder<TrailRenderer>& b);
+
     // Lifetime of a trail point in seconds; 0 keeps no trail.
     float time = 1.0f;
     float startWidth = 0.2f;

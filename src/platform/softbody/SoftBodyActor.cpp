@@ -1,5 +1,6 @@
 #include "platform/softbody/SoftBodyActor.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -157,6 +158,10 @@ void SoftBodyActor::unload() {
         s->unloadBody(body_);
     body_ = {};
     solverIndices_.clear();
+}
+
+void SoftBodyActor::describe(ComponentBuilder<SoftBodyActor>& b) {
+    b.name("SoftBodyActor").field("blueprint", &SoftBodyActor::blueprint).field("phase", &SoftBodyActor::phase);
 }
 
 } // namespace jf

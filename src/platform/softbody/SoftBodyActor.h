@@ -21,6 +21,8 @@ class SoftBodySolver;
 // after every solver step its transform's position follows the body's centre.
 class SoftBodyActor : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodyActor>& b);
+
     std::string blueprint;               // resource path of the blueprint JSON ("Blueprints/Emoji")
     int phase = BodyDescription{}.phase; // collision phase of every particle
 

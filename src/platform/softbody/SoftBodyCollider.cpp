@@ -1,5 +1,6 @@
 #include "platform/softbody/SoftBodyCollider.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -45,7 +46,7 @@ void SoftBodyCollider::onDisable() {
 }
 
 bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
-    const Collider* shape = getComponent<Collider>();
+    const Collider* shape = shape_.get(*this);
     if (!shape)
         return false;
     const Transform& t = transform();
@@ -58,13 +59,13 @@ bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
     out.trigger = shape->isTrigger;
     out.friction = friction;
     out.index = index_;
-    if (const auto* box = dynamic_cast<const BoxCollider*>(shape)) {
+    if (const auto* box = componentCast<BoxCollider>(shape)) {
         out.shape = ColliderShapeType::Box;
         out.halfExtents = Vec3::scale(absVec(box->size), scale) * 0.5f;
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(shape)) {
+    } else if (const auto* sphere = componentCast<SphereCollider>(shape)) {
         out.shape = ColliderShapeType::Sphere;
         out.radius = std::fabs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
-    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(shape)) {
+    } else if (const auto* capsule = componentCast<CapsuleCollider>(shape)) {
         out.shape = ColliderShapeType::Capsule;
         out.axis = std::clamp(capsule->direction, 0, 2);
         const float along = scale[out.axis];
@@ -76,7 +77,7 @@ bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
     }
 
     // Motion of the shape, for friction (a moving platform carries what rests on it) and waking.
-    if (const RigidBody* body = getComponentInParent<RigidBody>(); body && body->isActiveAndEnabled()) {
+    if (const RigidBody* body = body_.get(*this); body && body->isActiveAndEnabled()) {
         const Vec3 w = body->angularVelocity();
         out.angularVelocity = w;
         out.linearVelocity = body->velocity() + Vec3::cross(w, out.position - body->position());
@@ -88,6 +89,13 @@ bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
     previousRotation_ = out.rotation;
     hasPrevious_ = true;
     return true;
+}
+
+void SoftBodyCollider::describe(ComponentBuilder<SoftBodyCollider>& b) {
+    b.name("SoftBodyCollider")
+        .field("thickness", &SoftBodyCollider::thickness)
+        .field("phase", &SoftBodyCollider::phase)
+        .field("friction", &SoftBodyCollider::friction);
 }
 
 } // namespace jf

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
 #include "platform/math/Quat.h"
 #include "platform/softbody/ColliderShape.h"
 
 namespace jf {
+
+class Collider;
+class RigidBody;
 
 // Makes the box, sphere or capsule collider of its object solid for soft-body particles. The shape and
 // its transform are read every fixed step. Particles whose phase equals `phase` pass through; a
@@ -12,6 +16,8 @@ namespace jf {
 // the solver's collider defaults.
 class SoftBodyCollider : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodyCollider>& b);
+
     float thickness = SolverCollider{}.thickness; // contact distance added around the shape, world units
     int phase = SolverCollider{}.phase;
     float friction = SolverCollider{}.friction; // Coulomb coefficient, combined with the body's
@@ -27,6 +33,9 @@ public:
     void onDestroy() override { onDisable(); }
 
 private:
+    // Read every step, looked up again when the hierarchy changes.
+    CachedComponent<Collider> shape_;
+    CachedComponent<RigidBody, Search::Parents> body_;
     int index_ = -1;
     bool hasPrevious_ = false;
     Vec3 previousPosition_;

@@ -6,27 +6,13 @@
 #include "platform/softbody/SoftBodySkin.h"
 #include "platform/softbody/SoftBodySolver.h"
 
+#include <mutex>
+
 namespace jf {
 
 void registerSoftBodyComponents() {
-    registerComponent<SoftBodySolver>("SoftBodySolver")
-        .field("gravity", &SoftBodySolver::gravity)
-        .field("substeps", &SoftBodySolver::substeps)
-        .field("collisionMargin", &SoftBodySolver::collisionMargin)
-        .field("particleFriction", &SoftBodySolver::particleFriction)
-        .field("sleepThreshold", &SoftBodySolver::sleepThreshold)
-        .field("damping", &SoftBodySolver::damping)
-        .method("updateParameters", &SoftBodySolver::updateParameters);
-    registerComponent<SoftBodyActor>("SoftBodyActor")
-        .field("blueprint", &SoftBodyActor::blueprint)
-        .field("phase", &SoftBodyActor::phase);
-    registerComponent<SoftBodyCollider>("SoftBodyCollider")
-        .field("thickness", &SoftBodyCollider::thickness)
-        .field("phase", &SoftBodyCollider::phase)
-        .field("friction", &SoftBodyCollider::friction);
-    registerComponent<SoftBodySkin>("SoftBodySkin")
-        .field("faceUpright", &SoftBodySkin::faceUpright)
-        .field("faceSettleTime", &SoftBodySkin::faceSettleTime);
+    static std::once_flag once;
+    std::call_once(once, registerTypes<SoftBodySolver, SoftBodyActor, SoftBodyCollider, SoftBodySkin>);
 }
 
 } // namespace jf

@@ -1,5 +1,6 @@
 #include "platform/softbody/SoftBodySkin.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
@@ -77,6 +78,12 @@ void SoftBodySkin::keepFaceUpright(float bodyRollDegrees) {
         uv[i] = Vec2{0.5f + d.x * c - d.y * s, 0.5f + d.x * s + d.y * c};
     }
     renderer->sharedMesh->setUv(std::move(uv));
+}
+
+void SoftBodySkin::describe(ComponentBuilder<SoftBodySkin>& b) {
+    b.name("SoftBodySkin")
+        .field("faceUpright", &SoftBodySkin::faceUpright)
+        .field("faceSettleTime", &SoftBodySkin::faceSettleTime);
 }
 
 } // namespace jf

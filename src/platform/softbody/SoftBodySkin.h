@@ -17,6 +17,8 @@ class Mesh;
 // so the face stays readable while the body rolls.
 class SoftBodySkin : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodySkin>& b);
+
     // Share of the body's roll (about the view axis) that the face does not follow: 0 turns the
     // face with the body, 1 keeps it upright.
     float faceUpright = 0.8f;

@@ -1,5 +1,6 @@
 #include "platform/softbody/SoftBodySolver.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
@@ -120,6 +121,17 @@ void SoftBodySolver::pushImpulsesToRigidBodies() {
         if (lastBody)
             lastBody->addForceAtPosition(c.normal * -c.impulse, c.point, ForceMode::Impulse);
     }
+}
+
+void SoftBodySolver::describe(ComponentBuilder<SoftBodySolver>& b) {
+    b.name("SoftBodySolver")
+        .field("gravity", &SoftBodySolver::gravity)
+        .field("substeps", &SoftBodySolver::substeps)
+        .field("collisionMargin", &SoftBodySolver::collisionMargin)
+        .field("particleFriction", &SoftBodySolver::particleFriction)
+        .field("sleepThreshold", &SoftBodySolver::sleepThreshold)
+        .field("damping", &SoftBodySolver::damping)
+        .method("updateParameters", &SoftBodySolver::updateParameters);
 }
 
 } // namespace jf

@@ -25,6 +25,8 @@ struct ParticleOwner {
 // the solver wakes and after each call of updateParameters(); they start at the solver's defaults.
 class SoftBodySolver : public Component {
 public:
+    static void describe(ComponentBuilder<SoftBodySolver>& b);
+
     Vec3 gravity = SolverParameters{}.gravity; // world units per second squared
     int substeps = SolverParameters{}.substeps;
     float collisionMargin = SolverParameters{}.collisionMargin;   // world units

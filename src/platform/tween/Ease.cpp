@@ -1,5 +1,7 @@
 #include "platform/tween/Ease.h"
 
+#include "platform/content/FieldCodec.h"
+
 #include <cmath>
 
 namespace jf {
@@ -156,6 +158,13 @@ const char* easeName(Ease ease) {
         return "InOutBounce";
     }
     return "Unset";
+}
+
+void registerEaseNames() {
+    std::vector<std::pair<Ease, std::string>> names;
+    for (int e = static_cast<int>(Ease::Unset); e <= static_cast<int>(Ease::InOutBounce); ++e)
+        names.emplace_back(static_cast<Ease>(e), easeName(static_cast<Ease>(e)));
+    registerEnum<Ease>(std::move(names));
 }
 
 } // namespace jf

@@ -46,4 +46,7 @@ float evaluateEase(Ease ease, float t);
 // Editor name of a curve ("OutSine"), or "Unset".
 const char* easeName(Ease ease);
 
+// Registers the curve names above for editor fields; a second call throws.
+void registerEaseNames();
+
 } // namespace jf

@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiCodecs.h"
 
 namespace jf {
 
@@ -12,6 +14,10 @@ void Button::press() {
 
 void Button::onPointerClick(const PointerEvent&) {
     press();
+}
+
+void Button::describe(ComponentBuilder<Button>& b) {
+    b.name("Button").inherits<Selectable>().field("onClick", &Button::onClick).method("press", &Button::press);
 }
 
 } // namespace jf

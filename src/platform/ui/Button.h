@@ -11,6 +11,8 @@ namespace jf {
 // removes the run-time ones only.
 class Button : public Selectable {
 public:
+    static void describe(ComponentBuilder<Button>& b);
+
     UiEvent<> onClick;
 
     // Fires onClick as a click would (when the button is active, enabled and interactable).

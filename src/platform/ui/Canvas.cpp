@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/RenderSystem.h"
@@ -123,6 +124,21 @@ void Canvas::place() {
     }
     if (t.localScale() != scale)
         t.setLocalScale(scale);
+}
+
+void Canvas::describe(ComponentBuilder<Canvas>& b) {
+    registerEnum<ScaleMode>(
+        {{ScaleMode::ConstantPixelSize, "ConstantPixelSize"}, {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}});
+    registerEnum<MatchMode>({{MatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                             {MatchMode::Expand, "Expand"},
+                             {MatchMode::Shrink, "Shrink"}});
+    b.name("Canvas")
+        .field("scaleMode", &Canvas::scaleMode_)
+        .field("matchMode", &Canvas::matchMode_)
+        .field("matchWidthOrHeight", &Canvas::match_)
+        .field("referenceResolution", &Canvas::reference_)
+        .field("scaleFactor", &Canvas::constantScale_)
+        .field("sortingOrder", &Canvas::sortingOrder_);
 }
 
 } // namespace jf

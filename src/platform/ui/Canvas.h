@@ -20,6 +20,8 @@ class RectTransform;
 // canvas, parents before children and earlier siblings before later ones (later ones on top).
 class Canvas : public Component {
 public:
+    static void describe(ComponentBuilder<Canvas>& b);
+
     enum class ScaleMode {
         ConstantPixelSize,  // one canvas unit is one pixel times scaleFactorOverride
         ScaleWithScreenSize // units follow referenceResolution
@@ -68,7 +70,6 @@ public:
     void onDisable() override;
 
 private:
-    friend void registerUiComponents();
     ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
     // Expand keeps a layout made for the 1080 x 1920 reference fully visible in any window shape:
     // narrow phones scale by width, wide desktop windows by height.

@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +29,10 @@ Canvas* Graphic::canvas() const {
 
 bool Graphic::hit(Vec2 screen) const {
     return rectTransform().containsScreenPoint(screen);
+}
+
+void Graphic::describe(ComponentBuilder<Graphic>& b) {
+    b.baseName("Graphic").field("color", &Graphic::color_).field("raycastTarget", &Graphic::raycastTarget_);
 }
 
 } // namespace jf

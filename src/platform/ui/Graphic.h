@@ -16,6 +16,8 @@ class ScreenDrawList;
 // under it, also when it is fully transparent (a fading screen stays clickable).
 class Graphic : public Component {
 public:
+    static void describe(ComponentBuilder<Graphic>& b);
+
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     float alpha() const { return color_.a; }
@@ -40,7 +42,6 @@ public:
     void awake() override;
 
 private:
-    friend void registerUiComponents();
     Color color_{1, 1, 1, 1};
     Color tint_{1, 1, 1, 1};
     bool raycastTarget_ = true;

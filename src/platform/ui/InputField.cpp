@@ -1,9 +1,11 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCodecs.h"
 #include "platform/ui/UiSystem.h"
 
 namespace jf {
@@ -130,6 +132,21 @@ void InputField::refresh() {
         textComponent->setText(text_);
     if (placeholder)
         placeholder->setEnabled(text_.empty());
+}
+
+void InputField::describe(ComponentBuilder<InputField>& b) {
+    b.name("InputField")
+        .inherits<Selectable>()
+        .field("text", &InputField::text_)
+        .field("characterLimit", &InputField::characterLimit_)
+        .field("textComponent", &InputField::textComponent)
+        .field("placeholder", &InputField::placeholder)
+        .field("onValueChanged", &InputField::onValueChanged)
+        .field("onSubmit", &InputField::onSubmit)
+        .method("select", &InputField::select)
+        .method("activateInputField", &InputField::activateInputField)
+        .method("deactivateInputField", &InputField::deactivateInputField)
+        .method("submit", &InputField::submit);
 }
 
 } // namespace jf

@@ -17,6 +17,8 @@ namespace jf {
 // text is empty.
 class InputField : public Selectable {
 public:
+    static void describe(ComponentBuilder<InputField>& b);
+
     const std::string& text() const { return text_; }
     // Replaces the text (cut to characterLimit) and fires onValueChanged when it changed.
     void setText(std::string text);
@@ -47,7 +49,6 @@ public:
     void onDisable() override;
 
 private:
-    friend void registerUiComponents();
     void refresh();
     std::string text_;
     int characterLimit_ = 0;

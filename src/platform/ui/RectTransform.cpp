@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -162,6 +163,36 @@ bool RectTransform::containsScreenPoint(Vec2 screen) const {
     if (!std::isfinite(local.x) || !std::isfinite(local.y))
         return false;
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+void RectTransform::describe(ComponentBuilder<RectTransform>& b) {
+    b.name("RectTransform")
+        .field("anchorMin", &RectTransform::anchorMin_)
+        .field("anchorMax", &RectTransform::anchorMax_)
+        .field("anchoredPosition", &RectTransform::anchoredPosition_)
+        .field("sizeDelta", &RectTransform::sizeDelta_)
+        .field("pivot", &RectTransform::pivot_);
+    // Offsets are derived values, set through their setters once the object is awake: a template's
+    // fields arrive before awake and in any order, so the offsets wait for the anchors and pivot.
+    for (bool upper : {false, true}) {
+        FieldInfo f;
+        f.name = upper ? "offsetMax" : "offsetMin";
+        f.kind = FieldCodec<Vec2>::kind();
+        f.set = [upper](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            Vec2 v;
+            FieldCodec<Vec2>::read(j, v, ctx);
+            auto& rt = static_cast<RectTransform&>(c);
+            if (rt.placed_)
+                upper ? rt.setOffsetMax(v) : rt.setOffsetMin(v);
+            else
+                (upper ? rt.pendingOffsetMax_ : rt.pendingOffsetMin_) = v;
+        };
+        f.get = [upper](const Component& c) {
+            auto& rt = static_cast<const RectTransform&>(c);
+            return FieldCodec<Vec2>::write(upper ? rt.offsetMax() : rt.offsetMin());
+        };
+        b.field(std::move(f));
+    }
 }
 
 } // namespace jf

@@ -35,6 +35,8 @@ class Canvas;
 // origin. The RectTransform of a root canvas is driven by the canvas (the whole screen).
 class RectTransform : public Component {
 public:
+    static void describe(ComponentBuilder<RectTransform>& b);
+
     Vec2 anchorMin() const { return anchorMin_; }
     void setAnchorMin(Vec2 v);
     Vec2 anchorMax() const { return anchorMax_; }
@@ -78,7 +80,6 @@ public:
     void awake() override;
 
 private:
-    friend void registerUiComponents();
     Rect parentRect() const;
     Vec2 anchorReference(const Rect& parent) const; // anchor box min + anchor box size * pivot
     Vec2 computedSize(const Rect& parent) const;

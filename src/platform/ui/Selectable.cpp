@@ -1,5 +1,6 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 
@@ -30,6 +31,13 @@ void Selectable::onPointerUp(const PointerEvent&) {
 void Selectable::onDisable() {
     if (pressed_)
         setPressed(false);
+}
+
+void Selectable::describe(ComponentBuilder<Selectable>& b) {
+    b.baseName("Selectable")
+        .field("interactable", &Selectable::interactable_)
+        .field("pressedColor", &Selectable::pressedColor_)
+        .field("targetGraphic", &Selectable::targetGraphic_);
 }
 
 } // namespace jf

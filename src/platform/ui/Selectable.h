@@ -14,6 +14,8 @@ namespace jf {
 // object unless set) is drawn tinted by pressedColor.
 class Selectable : public Component {
 public:
+    static void describe(ComponentBuilder<Selectable>& b);
+
     bool interactable() const { return interactable_; }
     void setInteractable(bool on) { interactable_ = on; }
     Graphic* targetGraphic() const;
@@ -31,7 +33,6 @@ public:
     void onDisable() override;
 
 private:
-    friend void registerUiComponents();
     void setPressed(bool pressed);
     bool interactable_ = true;
     Ref<Graphic> targetGraphic_;

@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -168,6 +169,25 @@ void Text::draw(ScreenDrawList& out) {
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         out.add(v, idx, line.texture.get());
     }
+}
+
+void Text::describe(ComponentBuilder<Text>& b) {
+    registerEnum<Alignment>({{Alignment::UpperLeft, "UpperLeft"},
+                             {Alignment::UpperCenter, "UpperCenter"},
+                             {Alignment::UpperRight, "UpperRight"},
+                             {Alignment::MiddleLeft, "MiddleLeft"},
+                             {Alignment::MiddleCenter, "MiddleCenter"},
+                             {Alignment::MiddleRight, "MiddleRight"},
+                             {Alignment::LowerLeft, "LowerLeft"},
+                             {Alignment::LowerCenter, "LowerCenter"},
+                             {Alignment::LowerRight, "LowerRight"}});
+    b.name("Text")
+        .inherits<Graphic>()
+        .field("text", &Text::text_)
+        .field("fontSize", &Text::fontSize_)
+        .field("alignment", &Text::alignment_)
+        .field("font", &Text::font_)
+        .field("lineSpacing", &Text::lineSpacing_);
 }
 
 } // namespace jf

@@ -17,6 +17,8 @@ class Texture;
 // (relative to the assets folder, or absolute).
 class Text : public Graphic {
 public:
+    static void describe(ComponentBuilder<Text>& b);
+
     enum class Alignment {
         UpperLeft,
         UpperCenter,
@@ -47,7 +49,6 @@ public:
     void draw(ScreenDrawList& out) override;
 
 private:
-    friend void registerUiComponents();
     void rebuild(int pixelSize);
 
     std::string text_;

@@ -3,7 +3,7 @@
 namespace jf {
 
 // Registers Canvas, RectTransform, Image (UiImage), Text, Button and InputField with their editor
-// fields. Call once at start-up, after registerRenderComponents.
+// fields (below their bases Graphic and Selectable). Runs once per process; later calls do nothing.
 //   { "type": "RectTransform", "anchorMin": [0,0], "anchorMax": [1,1], "offsetMin": [0,0], "offsetMax": [0,0],
 //     "pivot": [0.5,0.5] }                       (or "anchoredPosition" and "sizeDelta")
 //   { "type": "Canvas", "referenceResolution": [1080,1920], "matchMode": "Expand", "sortingOrder": 0 }

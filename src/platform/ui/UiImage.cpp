@@ -1,12 +1,15 @@
 #include "platform/ui/UiImage.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/EmojiTextures.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderCodecs.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiCodecs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +138,16 @@ void UiImage::draw(ScreenDrawList& out) {
         }
     }
     out.add(vertices, indices, tex.get());
+}
+
+void UiImage::describe(ComponentBuilder<UiImage>& b) {
+    b.name("Image")
+        .inherits<Graphic>()
+        .field("sprite", &UiImage::sprite_)
+        .field("emoji", &UiImage::emoji_)
+        .field("material", &UiImage::material_)
+        .field("cornerRadius", &UiImage::cornerRadius_)
+        .field("preserveAspect", &UiImage::preserveAspect_);
 }
 
 } // namespace jf

@@ -18,6 +18,8 @@ class Texture;
 // backgrounds). cornerRadius (canvas units) rounds the corners, for buttons and panels.
 class UiImage : public Graphic {
 public:
+    static void describe(ComponentBuilder<UiImage>& b);
+
     const std::shared_ptr<Texture>& sprite() const { return sprite_; }
     void setSprite(std::shared_ptr<Texture> sprite) { sprite_ = std::move(sprite); }
     const std::string& emoji() const { return emoji_; }
@@ -43,7 +45,6 @@ public:
     void draw(ScreenDrawList& out) override;
 
 private:
-    friend void registerUiComponents();
     std::shared_ptr<Texture> sprite_;
     std::string emoji_;
     std::shared_ptr<Material> material_;

@@ -37,7 +37,7 @@ void collect(GameObject& g, std::vector<Graphic*>& out) {
     if (!g.activeSelf())
         return;
     for (const auto& c : g.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->enabled())
+        if (auto* graphic = componentCast<Graphic>(c.get()); graphic && graphic->enabled())
             out.push_back(graphic);
     for (Transform* child : g.transform().children())
         collect(child->gameObject(), out);

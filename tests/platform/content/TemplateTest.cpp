@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace jf;
 
@@ -13,6 +14,19 @@ enum class Mode { Slow, Fast };
 
 class TestSettings : public Component {
 public:
+    static void describe(ComponentBuilder<TestSettings>& b) {
+        b.name("TestSettings")
+            .field("speed", &TestSettings::speed)
+            .field("count", &TestSettings::count)
+            .field("label", &TestSettings::label)
+            .field("tint", &TestSettings::tint)
+            .field("offset", &TestSettings::offset)
+            .field("points", &TestSettings::points)
+            .field("mode", &TestSettings::mode)
+            .field("target", &TestSettings::target)
+            .field("item", &TestSettings::item);
+    }
+
     float speed = 1.0f;
     int count = 0;
     std::string label = "default";
@@ -27,17 +41,11 @@ public:
 };
 
 void registerTestTypes() {
-    registerEnum<Mode>({{Mode::Slow, "Slow"}, {Mode::Fast, "Fast"}});
-    registerComponent<TestSettings>("TestSettings")
-        .field("speed", &TestSettings::speed)
-        .field("count", &TestSettings::count)
-        .field("label", &TestSettings::label)
-        .field("tint", &TestSettings::tint)
-        .field("offset", &TestSettings::offset)
-        .field("points", &TestSettings::points)
-        .field("mode", &TestSettings::mode)
-        .field("target", &TestSettings::target)
-        .field("item", &TestSettings::item);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerEnum<Mode>({{Mode::Slow, "Slow"}, {Mode::Fast, "Fast"}});
+        registerTypes<TestSettings>();
+    });
 }
 
 class TemplateTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 using namespace jf;
@@ -534,9 +535,12 @@ public:
 class SchedulerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerComponent<Invoked>("Invoked")
-            .method("ping", &Invoked::ping)
-            .routine("WaitThenNote", &Invoked::waitThenNote);
+        static std::once_flag once;
+        std::call_once(once, [] {
+            registerType<Invoked>([](ComponentBuilder<Invoked>& b) {
+                b.name("Invoked").method("ping", &Invoked::ping).routine("WaitThenNote", &Invoked::waitThenNote);
+            });
+        });
     }
     Engine engine;
 };

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace jf {
 namespace {
@@ -22,6 +23,9 @@ std::vector<std::string>& calls() {
 
 class ClickRecorder : public Component {
 public:
+    static void describe(ComponentBuilder<ClickRecorder>& b) {
+        b.name("ClickRecorder").method("record", &ClickRecorder::record);
+    }
     void record() { calls().push_back("bound"); }
 };
 
@@ -30,7 +34,8 @@ protected:
     void SetUp() override {
         registerRenderComponents();
         registerUiComponents();
-        registerComponent<ClickRecorder>("ClickRecorder").method("record", &ClickRecorder::record);
+        static std::once_flag once;
+        std::call_once(once, registerTypes<ClickRecorder>);
         calls().clear();
     }
 

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace jf {
-
-// Registers the developer console (DebugConsole).
-void registerDebugConsoleComponents();
-
-} // namespace jf
