@@ -170,11 +170,8 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
                                  {Waveform::Saw, "saw"},
                                  {Waveform::Noise, "noise"}});
     bool noise = l.wave == Waveform::Noise;
-    int pitchKeys = int(r.has("frequency")) + int(r.has("note")) + int(r.has("ratio"));
-    if (pitchKeys > 1)
-        r.fail("", "give one of \"frequency\", \"note\" and \"ratio\"");
-    if (r.has("ratio") && !instrument)
-        r.fail("ratio", "a ratio follows the note of a music track; an effect's layer gives a frequency or a note");
+    if (r.has("frequency") && r.has("note"))
+        r.fail("", "give either \"frequency\" or \"note\"");
     if (noise && (r.has("note") || r.has("ratio")))
         r.fail(r.has("note") ? "note" : "ratio", "noise has no pitch (\"frequency\" sets how often it changes)");
     if (noise) {
@@ -185,8 +182,9 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
             r.fail("note", "expected a note name such as \"C4\", \"F#3\" or \"Bb5\"");
     } else {
         l.frequency = r.number("frequency", l.frequency, 1.0f, 20000.0f);
+        l.followsNote = instrument && !r.has("frequency");
     }
-    l.ratio = r.has("ratio") ? r.positive("ratio", 1.0f, 32.0f) : 0.0f;
+    l.ratio = r.positive("ratio", l.ratio, 32.0f);
     l.detune = r.number("detune", l.detune, -1200.0f, 1200.0f);
     l.duty = r.number("duty", l.duty, 0.01f, 0.99f);
     if (r.has("slide")) {
@@ -198,10 +196,10 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
             r.fail("slide", "noise has no pitch to slide");
         l.slide.active = true;
         if (s.has("to")) {
-            if (instrument && l.ratio > 0.0f)
+            if (l.followsNote)
                 s.fail("to", "a layer that follows the note slides by \"semitones\"");
             float to = s.number("to", l.frequency, 1.0f, 20000.0f);
-            l.slide.semitones = static_cast<float>(12.0 * std::log2(double(to) / l.frequency));
+            l.slide.semitones = static_cast<float>(12.0 * std::log2(double(to) / (double(l.frequency) * l.ratio)));
         } else {
             l.slide.semitones = s.number("semitones", 0.0f, -96.0f, 96.0f);
         }

@@ -58,8 +58,9 @@ struct Filter {
 struct SoundLayer {
     Waveform wave = Waveform::Sine;
     float frequency = 440.0f; // Hz; for noise, how often a new random value is drawn (0 = every sample)
-    // Of an instrument: the layer plays at this multiple of the note's frequency instead.
-    float ratio = 0.0f;
+    // A layer of an instrument that gives no frequency of its own plays the note of the track.
+    bool followsNote = false;
+    float ratio = 1.0f;  // times the frequency (or the note): partials of a bell, octaves of a bass
     float detune = 0.0f; // cents
     float duty = 0.5f;   // square wave: fraction of the cycle spent high
     PitchSlide slide;

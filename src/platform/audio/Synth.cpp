@@ -139,7 +139,7 @@ void addLayer(const SoundLayer& l, double noteHz, double gate, std::uint32_t see
     if (out.size() < start + n)
         out.resize(start + n, 0.0f);
 
-    const double baseHz = (l.ratio > 0.0f ? noteHz * l.ratio : l.frequency) * std::exp2(l.detune / 1200.0);
+    const double baseHz = (l.followsNote ? noteHz : l.frequency) * l.ratio * std::exp2(l.detune / 1200.0);
     const bool noise = l.wave == Waveform::Noise;
     Noise rng(seed);
     double held = rng.next();
@@ -254,6 +254,11 @@ std::vector<float> renderEffect(const EffectDescription& effect) {
         addLayer(l, kHitFrequency, effectGate(l.envelope), l.seed, 1.0, 0, s);
     addEcho(effect.echo, s);
     applyLevels(effect.gain, effect.peak, s);
+    // Samples that round to zero in 16 bits are silence: the sound ends before them.
+    size_t end = s.size();
+    while (end > 0 && std::abs(s[end - 1]) * 32767.0f < 0.5f)
+        --end;
+    s.resize(end);
     const size_t fade = std::min(s.size(), samplesFor(kEndFade));
     for (size_t i = 0; i < fade; ++i)
         s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);

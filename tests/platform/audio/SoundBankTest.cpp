@@ -38,7 +38,7 @@ TEST_F(SoundBankTest, ASoundIsRenderedOnceAndSharedAfterwards) {
     write("Tone", kTone);
     auto a = bank.clip("Sounds/Tone");
     EXPECT_EQ(a->name, "Sounds/Tone");
-    EXPECT_NEAR(a->seconds(), 0.255, 0.001);
+    EXPECT_NEAR(a->seconds(), 0.205, 0.001);
     EXPECT_EQ(bank.clip("Sounds/Tone"), a);
     write("Tone", R"({"layers": [{"frequency": 220}]})"); // a changed file is not read again
     EXPECT_EQ(bank.clip("Sounds/Tone"), a);

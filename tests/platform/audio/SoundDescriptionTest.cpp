@@ -57,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "between 0 and 1"},
         BadSound{"bad note name", R"({"layers": [{"note": "H4"}]})", "/layers/0/note", "note name"},
         BadSound{"two pitches", R"({"layers": [{"note": "C4", "frequency": 200}]})", "/layers/0",
-                 "one of \"frequency\""},
-        BadSound{"ratio in an effect", R"({"layers": [{"ratio": 2}]})", "/layers/0/ratio", "follows the note"},
+                 "either \"frequency\" or \"note\""},
+        BadSound{"ratio of noise", R"({"layers": [{"wave": "noise", "ratio": 2}]})", "/layers/0/ratio", "no pitch"},
+        BadSound{"zero ratio", R"({"layers": [{"ratio": 0}]})", "/layers/0/ratio", "above 0"},
         BadSound{"slide without target", R"({"layers": [{"slide": {"time": 0.1}}]})", "/layers/0/slide",
                  "either \"to\""},
         BadSound{"slide of noise", R"({"layers": [{"wave": "noise", "slide": {"semitones": 3}}]})", "/layers/0/slide",
@@ -76,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"tempo": 120, "beats": 4, "instruments": {"lead": {"peak": 0.5, "layers": [{}]}},
                      "tracks": [{"instrument": "lead", "notes": "C4"}]})",
                  "/instruments/lead/peak", "give the music a \"peak\""},
+        BadSound{"absolute slide of a layer that follows the note",
+                 R"({"tempo": 120, "instruments": {"lead": {"layers": [{"slide": {"to": 300}}]}},
+                     "tracks": [{"instrument": "lead", "notes": "C4"}]})",
+                 "/instruments/lead/layers/0/slide/to", "by \"semitones\""},
         BadSound{"instrument layer key", R"({"tempo": 120, "instruments": {"lead": {"layers": [{"ratio": "x"}]}},
                      "tracks": [{"instrument": "lead", "notes": "C4"}]})",
                  "/instruments/lead/layers/0/ratio", "expected a number"}),
@@ -97,11 +102,27 @@ TEST(SoundDescriptionTest, NoteNamesGiveEqualTemperedFrequencies) {
 }
 
 TEST(SoundDescriptionTest, ASlideToAFrequencyBecomesSemitonesFromTheStart) {
-    auto d = parseSoundDescription(
-        nlohmann::json::parse(R"({"layers": [{"frequency": 400, "slide": {"to": 100, "time": 0.2}}]})"), "x.json");
-    const SoundLayer& l = std::get<EffectDescription>(d).layers[0];
-    EXPECT_TRUE(l.slide.active);
-    EXPECT_NEAR(l.slide.semitones, -24.0f, 1e-4f);
+    auto d = parseSoundDescription(nlohmann::json::parse(R"({"layers": [
+        {"frequency": 400, "slide": {"to": 100, "time": 0.2}},
+        {"frequency": 200, "ratio": 2, "slide": {"to": 800, "time": 0.2}}]})"),
+                                   "x.json");
+    const auto& layers = std::get<EffectDescription>(d).layers;
+    EXPECT_TRUE(layers[0].slide.active);
+    EXPECT_NEAR(layers[0].slide.semitones, -24.0f, 1e-4f);
+    EXPECT_NEAR(layers[1].slide.semitones, 12.0f, 1e-4f);
+}
+
+TEST(SoundDescriptionTest, OnlyInstrumentLayersWithoutAPitchOfTheirOwnFollowTheNote) {
+    auto d = parseSoundDescription(nlohmann::json::parse(R"({"tempo": 120, "beats": 1,
+        "instruments": {"kit": {"layers": [{"ratio": 2}, {"frequency": 60}, {"note": "C2", "ratio": 3}]}},
+        "tracks": [{"instrument": "kit", "notes": "x"}]})"),
+                                   "x.json");
+    const auto& layers = std::get<MusicDescription>(d).instruments.at("kit").layers;
+    EXPECT_TRUE(layers[0].followsNote);
+    EXPECT_FALSE(layers[1].followsNote);
+    EXPECT_FALSE(layers[2].followsNote);
+    auto effect = parseSoundDescription(nlohmann::json::parse(R"({"layers": [{"ratio": 2}]})"), "x.json");
+    EXPECT_FALSE(std::get<EffectDescription>(effect).layers[0].followsNote);
 }
 
 TEST(SoundDescriptionTest, PatternsRepeatOverTheLoopAndHoldsLengthenNotes) {

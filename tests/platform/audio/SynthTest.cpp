@@ -67,8 +67,8 @@ TEST(SynthTest, EverySoundOfTheGameRendersTheSameSamplesEveryTime) {
 TEST(SynthTest, ANoiseLayerFollowsItsSeed) {
     auto a = render(R"({"layers": [{"wave": "noise", "seed": 1}]})");
     auto b = render(R"({"layers": [{"wave": "noise", "seed": 2}]})");
-    ASSERT_EQ(a.size(), b.size());
-    EXPECT_FALSE(a == b);
+    ASSERT_GT(std::min(a.size(), b.size()), 1000u);
+    EXPECT_FALSE(std::equal(a.begin(), a.begin() + 1000, b.begin()));
     EXPECT_TRUE(a == render(R"({"layers": [{"wave": "noise", "seed": 1}]})"));
 }
 
@@ -81,26 +81,31 @@ struct LengthCase {
 TEST(SynthTest, AnEffectLastsUntilItsLastLayerAndEchoHaveEnded) {
     for (LengthCase c : {
              LengthCase{"one envelope",
-                        R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.1, "hold": 0.05, "release": 0.04}}]})",
+                        R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.1, "sustain": 0.5, "hold": 0.05,
+                            "release": 0.04}}]})",
                         0.2},
+             LengthCase{"a release after no sustain",
+                        R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.1, "hold": 0.05, "release": 0.04}}]})",
+                        0.11},
              LengthCase{"a delayed layer",
                         R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.05, "release": 0.04}},
-                                       {"delay": 0.3, "envelope": {"attack": 0.01, "decay": 0.05, "release": 0.04}}]})",
+                                       {"delay": 0.3, "envelope": {"attack": 0.01, "decay": 0.05, "sustain": 0.5,
+                                        "release": 0.04}}]})",
                         0.4},
              LengthCase{"a single echo",
-                        R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.05, "release": 0.04}}],
+                        R"({"layers": [{"envelope": {"attack": 0.01, "decay": 0.05, "sustain": 0.5, "release": 0.04}}],
                             "echo": {"delay": 0.1, "feedback": 0, "mix": 0.5}})",
                         0.2},
          }) {
         auto s = render(c.json);
-        EXPECT_NEAR(double(s.size()) / kSampleRate, c.seconds, 2.0 / kSampleRate) << c.what;
+        EXPECT_NEAR(double(s.size()) / kSampleRate, c.seconds, 0.001) << c.what; // less its inaudible end
     }
 }
 
 TEST(SynthTest, TheEnvelopeRisesHoldsItsSustainAndEndsInSilence) {
     auto s = render(R"({"layers": [{"frequency": 1000, "envelope":
         {"attack": 0.05, "decay": 0.1, "sustain": 0.5, "hold": 0.1, "release": 0.1}}]})");
-    ASSERT_NEAR(double(s.size()), double(at(0.35)), 2.0);
+    ASSERT_NEAR(double(s.size()), double(at(0.35)), 0.001 * kSampleRate);
     EXPECT_LT(peakIn(s, 0.0, 0.002), 0.05f);
     EXPECT_GT(peakIn(s, 0.045, 0.055), 0.95f);
     EXPECT_NEAR(peakIn(s, 0.16, 0.24), 0.5f, 0.02f);
@@ -122,6 +127,27 @@ TEST(SynthTest, APitchSlideGlidesToItsTargetAndStaysThere) {
         "envelope": {"attack": 0.001, "decay": 0, "sustain": 1, "hold": 0.7}}]})");
     EXPECT_NEAR(pitchIn(s, 0.0, 0.02), 773.0, 60.0); // the mean of the glide over the window
     EXPECT_NEAR(pitchIn(s, 0.45, 0.65), 200.0, 10.0);
+}
+
+TEST(SynthTest, ALayerPlaysItsFrequencyOrTheNoteTimesItsRatio) {
+    struct Case {
+        const char* sound;
+        double hz;
+    };
+    const char* steady = R"("envelope": {"attack": 0.002, "decay": 0, "sustain": 1, "hold": 0.3})";
+    auto effect = [&](const char* pitch) { return std::string(R"({"layers": [{)") + pitch + ", " + steady + "}]}"; };
+    auto music = [&](const char* pitch, const char* notes) {
+        return std::string(R"({"tempo": 60, "beats": 1, "step": 1, "instruments": {"i": {"layers": [{)") + pitch +
+               ", " + steady + R"(}]}}, "tracks": [{"instrument": "i", "legato": 1, "notes": ")" + notes + R"("}]})";
+    };
+    for (const auto& [sound, hz] : {
+             std::pair{effect(R"("note": "A4", "ratio": 2)"), 880.0},
+             std::pair{effect(R"("frequency": 300, "ratio": 0.5)"), 150.0},
+             std::pair{music(R"("ratio": 0.5)", "C5"), 261.6},
+             std::pair{music(R"("ratio": 3)", "x"), 1320.0},
+             std::pair{music(R"("frequency": 100)", "C5"), 100.0},
+         })
+        EXPECT_NEAR(pitchIn(render(sound), 0.05, 0.25), hz, 10.0) << sound;
 }
 
 TEST(SynthTest, FiltersTakeAwayTheHighsOrTheLows) {
