@@ -238,15 +238,18 @@ Echo readEcho(const Reader& r) {
     return e;
 }
 
-void readLevels(const Reader& r, float& gain, float& peak, Echo& echo) {
-    gain = r.number("gain", gain, 0.0f, 4.0f);
-    peak = r.has("peak") ? r.positive("peak", 1.0f, 1.0f) : 0.0f;
-    if (r.has("echo"))
-        echo = readEcho(r.child("echo"));
+Levels readLevels(const Reader& r) {
+    if (r.has("peak") && r.has("loudness"))
+        r.fail("", "give either \"peak\" or \"loudness\"");
+    Levels l;
+    l.gain = r.number("gain", l.gain, 0.0f, 4.0f);
+    l.peak = r.has("peak") ? r.positive("peak", 1.0f, 1.0f) : 0.0f;
+    l.loudness = r.number("loudness", l.loudness, -60.0f, -1.0f);
+    return l;
 }
 
 EffectDescription readEffect(const Reader& r, bool instrument) {
-    r.allowOnly({"comment", "layers", "echo", "gain", "peak"});
+    r.allowOnly({"comment", "layers", "echo", "gain", "peak", "loudness"});
     r.string("comment", "");
     EffectDescription d;
     if (!r.has("layers"))
@@ -258,9 +261,13 @@ EffectDescription readEffect(const Reader& r, bool instrument) {
     for (size_t i = 0; i < layers.size(); ++i)
         d.layers.push_back(
             readLayer(Reader(layers[i], r.file(), r.pathOf("layers") + "/" + std::to_string(i)), int(i), instrument));
-    readLevels(r, d.gain, d.peak, d.echo);
-    if (instrument && r.has("peak"))
-        r.fail("peak", "an instrument's notes are not normalised one by one; give the music a \"peak\"");
+    if (r.has("echo"))
+        d.echo = readEcho(r.child("echo"));
+    for (const char* key : {"peak", "loudness"})
+        if (instrument && r.has(key))
+            r.fail(key, "an instrument's notes are not levelled one by one; give the music a \"" + std::string(key) +
+                            "\" (or the instrument a \"gain\")");
+    d.levels = readLevels(r);
     return d;
 }
 
@@ -318,7 +325,7 @@ std::vector<MusicNote> readPattern(const Reader& track, double step, double lega
 }
 
 MusicDescription readMusic(const Reader& r) {
-    r.allowOnly({"comment", "tempo", "beats", "step", "instruments", "tracks", "echo", "gain", "peak"});
+    r.allowOnly({"comment", "tempo", "beats", "step", "instruments", "tracks", "echo", "gain", "peak", "loudness"});
     r.string("comment", "");
     MusicDescription m;
     m.tempo = r.number("tempo", m.tempo, 20.0f, 300.0f);
@@ -362,7 +369,9 @@ MusicDescription readMusic(const Reader& r) {
             }
         m.tracks.push_back(std::move(track));
     }
-    readLevels(r, m.gain, m.peak, m.echo);
+    if (r.has("echo"))
+        m.echo = readEcho(r.child("echo"));
+    m.levels = readLevels(r);
     return m;
 }
 

@@ -80,12 +80,21 @@ struct Echo {
     float mix = 0.3f;
 };
 
-// A one-shot effect: a few layers mixed, then echo, gain and normalisation.
+// How loud a rendered sound ends up: scaled by `gain`, or brought to a peak or a loudness.
+struct Levels {
+    float gain = 1.0f;
+    float peak = 0.0f; // when above 0, the loudest sample gets this level
+    // When below 0, the loudest 100 ms get this RMS level in dB of full scale (-12 is a lively
+    // effect), though no sample goes above kLoudnessPeakLimit.
+    float loudness = 0.0f;
+};
+constexpr float kLoudnessPeakLimit = 0.97f;
+
+// A one-shot effect: a few layers mixed, then echo and levels.
 struct EffectDescription {
     std::vector<SoundLayer> layers;
     Echo echo;
-    float gain = 1.0f;
-    float peak = 0.0f; // when above 0, the rendered sound is scaled so its loudest sample has this level
+    Levels levels;
 };
 
 struct MusicNote {
@@ -107,8 +116,7 @@ struct MusicDescription {
     std::map<std::string, EffectDescription> instruments;
     std::vector<MusicTrack> tracks;
     Echo echo;
-    float gain = 1.0f;
-    float peak = 0.0f;
+    Levels levels;
     double seconds() const { return beats * 60.0 / tempo; }
 };
 

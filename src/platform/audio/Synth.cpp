@@ -221,14 +221,37 @@ void addEcho(const Echo& e, std::vector<float>& s) {
         s[i] += e.mix * wet[i];
 }
 
-void applyLevels(float gain, float peak, std::vector<float>& s) {
-    double scale = gain;
-    if (peak > 0.0f) {
-        float loudest = 0.0f;
-        for (float v : s)
-            loudest = std::max(loudest, std::abs(v));
+float loudestSample(const std::vector<float>& s) {
+    float loudest = 0.0f;
+    for (float v : s)
+        loudest = std::max(loudest, std::abs(v));
+    return loudest;
+}
+
+// RMS level of the loudest 100 ms; a shorter sound counts as followed by silence, as the ear hears it.
+double loudestStretch(const std::vector<float>& s) {
+    const size_t window = kSampleRate / 10;
+    double sum = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= window)
+            sum -= double(s[i - window]) * s[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    return std::sqrt(std::max(0.0, loudest) / double(window));
+}
+
+void applyLevels(const Levels& levels, std::vector<float>& s) {
+    double scale = levels.gain;
+    if (levels.peak > 0.0f) {
+        float loudest = loudestSample(s);
         if (loudest > 0.0f)
-            scale = peak / loudest;
+            scale = levels.peak / loudest;
+    } else if (levels.loudness < 0.0f) {
+        double rms = loudestStretch(s);
+        float loudest = loudestSample(s);
+        if (rms > 0.0)
+            scale = std::min(std::pow(10.0, levels.loudness / 20.0) / rms, double(kLoudnessPeakLimit) / loudest);
     }
     for (float& v : s)
         v = std::clamp(static_cast<float>(v * scale), -1.0f, 1.0f);
@@ -238,7 +261,7 @@ void addInstrument(const EffectDescription& instrument, double noteHz, double ga
                    size_t offset, std::vector<float>& out) {
     std::vector<float> note;
     for (const SoundLayer& l : instrument.layers)
-        addLayer(l, noteHz, gate, l.seed + noteSeed, gain * instrument.gain, 0, note);
+        addLayer(l, noteHz, gate, l.seed + noteSeed, gain * instrument.levels.gain, 0, note);
     addEcho(instrument.echo, note);
     if (out.size() < offset + note.size())
         out.resize(offset + note.size(), 0.0f);
@@ -253,7 +276,7 @@ std::vector<float> renderEffect(const EffectDescription& effect) {
     for (const SoundLayer& l : effect.layers)
         addLayer(l, kHitFrequency, effectGate(l.envelope), l.seed, 1.0, 0, s);
     addEcho(effect.echo, s);
-    applyLevels(effect.gain, effect.peak, s);
+    applyLevels(effect.levels, s);
     // Samples that round to zero in 16 bits are silence: the sound ends before them.
     size_t end = s.size();
     while (end > 0 && std::abs(s[end - 1]) * 32767.0f < 0.5f)
@@ -283,7 +306,7 @@ std::vector<float> renderMusic(const MusicDescription& music) {
     for (size_t i = loop; i < s.size(); ++i)
         s[i % loop] += s[i];
     s.resize(loop);
-    applyLevels(music.gain, music.peak, s);
+    applyLevels(music.levels, s);
     return s;
 }
 

@@ -23,7 +23,7 @@ std::shared_ptr<const AudioClip> tone(const std::string& name, double seconds) {
     l.frequency = 500.0f;
     l.envelope = {0.002f, 0.0f, 1.0f, static_cast<float>(seconds) - 0.004f, 0.002f, 1.0f};
     d.layers.push_back(l);
-    d.gain = 0.5f;
+    d.levels.gain = 0.5f;
     c->samples = toPcm16(renderEffect(d));
     return c;
 }

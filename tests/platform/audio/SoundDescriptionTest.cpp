@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"tempo": 120, "beats": 4, "instruments": {"lead": {"peak": 0.5, "layers": [{}]}},
                      "tracks": [{"instrument": "lead", "notes": "C4"}]})",
                  "/instruments/lead/peak", "give the music a \"peak\""},
+        BadSound{"peak and loudness", R"({"layers": [{}], "peak": 0.5, "loudness": -12})", "", "either \"peak\""},
+        BadSound{"loudness above full scale", R"({"layers": [{}], "loudness": 3})", "/loudness", "between -60 and -1"},
         BadSound{"absolute slide of a layer that follows the note",
                  R"({"tempo": 120, "instruments": {"lead": {"layers": [{"slide": {"to": 300}}]}},
                      "tracks": [{"instrument": "lead", "notes": "C4"}]})",

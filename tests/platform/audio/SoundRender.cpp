@@ -23,16 +23,24 @@ double decibels(double level) {
     return level > 0.0 ? 20.0 * std::log10(level) : -120.0;
 }
 
+// Length, loudest sample, and loudness as the loudest 100 ms stretch (RMS; a shorter sound counts as followed by
+// silence), all in dB of full scale.
 void printStats(const AudioClip& clip, const std::string& file) {
-    double peak = 0.0, sum = 0.0;
-    for (std::int16_t s : clip.samples) {
-        double v = s / 32768.0;
+    const auto& s = clip.samples;
+    const size_t window = kSampleRate / 10;
+    double peak = 0.0, sum = 0.0, windowSum = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double v = s[i] / 32768.0;
         peak = std::max(peak, std::abs(v));
         sum += v * v;
+        windowSum += v * v;
+        if (i >= window)
+            windowSum -= (s[i - window] / 32768.0) * (s[i - window] / 32768.0);
+        loudest = std::max(loudest, windowSum / double(window));
     }
-    double rms = clip.samples.empty() ? 0.0 : std::sqrt(sum / double(clip.samples.size()));
-    std::printf("%-22s %7.3f s  peak %6.1f dBFS  rms %6.1f dBFS  %s\n", clip.name.c_str(), clip.seconds(),
-                decibels(peak), decibels(rms), file.c_str());
+    double rms = s.empty() ? 0.0 : std::sqrt(sum / double(s.size()));
+    std::printf("%-24s %7.3f s  peak %6.1f dBFS  rms %6.1f dBFS  loudest 100 ms %6.1f dBFS  %s\n", clip.name.c_str(),
+                clip.seconds(), decibels(peak), decibels(rms), decibels(std::sqrt(loudest)), file.c_str());
 }
 
 bool render(SoundBank& bank, const std::string& name, const std::filesystem::path& out, float pitch) {

@@ -113,13 +113,36 @@ TEST(SynthTest, TheEnvelopeRisesHoldsItsSustainAndEndsInSilence) {
     EXPECT_EQ(s.back(), 0.0f);
 }
 
-TEST(SynthTest, APeakScalesTheLoudestSampleToIt) {
+// RMS level of the loudest 100 ms, dB of full scale.
+double loudness(const std::vector<float>& s) {
+    double loudest = 0.0;
+    for (size_t start = 0; start + at(0.1) <= s.size(); start += 441) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + at(0.1); ++i)
+            sum += double(s[i]) * s[i];
+        loudest = std::max(loudest, sum / double(at(0.1)));
+    }
+    return 10.0 * std::log10(loudest);
+}
+
+TEST(SynthTest, LevelsReachTheirPeakOrLoudness) {
     for (float peak : {0.3f, 0.8f}) {
         auto s = render(R"({"peak": )" + std::to_string(peak) + R"(, "layers": [{"wave": "saw", "gain": 3}]})");
         EXPECT_NEAR(peakIn(s, 0.0, 1.0), peak, 1e-6f);
     }
-    auto s = render(R"({"gain": 0.5, "layers": [{"envelope": {"attack": 0.01, "decay": 0.1}}]})");
-    EXPECT_NEAR(peakIn(s, 0.0, 1.0), 0.5f, 0.01f);
+    auto halved = render(R"({"gain": 0.5, "layers": [{"envelope": {"attack": 0.01, "decay": 0.1}}]})");
+    EXPECT_NEAR(peakIn(halved, 0.0, 1.0), 0.5f, 0.01f);
+    // A short burst inside a longer, quieter sound: its loudest stretch counts.
+    const char* burst = R"({"loudness": %d, "layers": [
+        {"wave": "noise", "envelope": {"attack": 0.001, "decay": 0, "sustain": 1, "hold": 0.15, "release": 0.001}},
+        {"delay": 0.2, "envelope": {"attack": 0.01, "decay": 0.5}, "gain": 0.1}]})";
+    for (int target : {-20, -12}) {
+        char json[512];
+        std::snprintf(json, sizeof json, burst, target);
+        EXPECT_NEAR(loudness(render(json)), target, 0.1) << target;
+    }
+    auto loudSine = render(R"({"loudness": -2, "layers": [{"envelope": {"decay": 0, "sustain": 1, "hold": 0.3}}]})");
+    EXPECT_NEAR(peakIn(loudSine, 0.0, 1.0), kLoudnessPeakLimit, 1e-6f); // a sine at -2 dB RMS would clip
 }
 
 TEST(SynthTest, APitchSlideGlidesToItsTargetAndStaysThere) {
