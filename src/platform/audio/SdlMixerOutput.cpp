@@ -38,6 +38,10 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(const Settings& settings, s
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // SDL_mixer marks a paused channel with the tick count, so a pause in the first millisecond
+    // after SDL started would not hold.
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
     std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput(settings));
     const int channels = static_cast<int>(out->voices_.size());
     Mix_AllocateChannels(channels);

@@ -67,6 +67,17 @@ public:
         return v;
     }
 
+    int integer(const std::string& key, int fallback, int min, int max) const {
+        if (!has(key))
+            return fallback;
+        FieldContext c = context(key);
+        int v = 0;
+        FieldCodec<int>::read(at(key), v, c);
+        if (v < min || v > max)
+            c.fail("must be between " + std::to_string(min) + " and " + std::to_string(max));
+        return v;
+    }
+
     std::string string(const std::string& key, const std::string& fallback) const {
         if (!has(key))
             return fallback;
@@ -225,7 +236,7 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
         l.envelope = readEnvelope(r.child("envelope"));
     l.gain = r.number("gain", l.gain, 0.0f, 4.0f);
     l.delay = r.number("delay", l.delay, 0.0f, kMaxSeconds);
-    l.seed = static_cast<std::uint32_t>(r.number("seed", static_cast<float>(index + 1), 0.0f, 1.0e6f));
+    l.seed = static_cast<std::uint32_t>(r.integer("seed", index + 1, 0, 1000000));
     return l;
 }
 

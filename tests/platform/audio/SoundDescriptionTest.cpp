@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "between 0 and 10"},
         BadSound{"sustain above full", R"({"layers": [{"envelope": {"sustain": 2}}]})", "/layers/0/envelope/sustain",
                  "between 0 and 1"},
+        BadSound{"fractional seed", R"({"layers": [{"wave": "noise", "seed": 1.5}]})", "/layers/0/seed",
+                 "expected a whole number"},
         BadSound{"bad note name", R"({"layers": [{"note": "H4"}]})", "/layers/0/note", "note name"},
         BadSound{"two pitches", R"({"layers": [{"note": "C4", "frequency": 200}]})", "/layers/0",
                  "either \"frequency\" or \"note\""},
