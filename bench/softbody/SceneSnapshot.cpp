@@ -13,21 +13,21 @@ namespace {
 
 using namespace jf;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 800;
-constexpr float kScale = 48.0f; // pixels per world unit
-const Vec3 kViewCentre{0.0f, 6.5f, 0.0f};
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 800;
+constexpr float SCALE = 48.0f; // pixels per world unit
+const Vec3 VIEW_CENTRE{0.0f, 6.5f, 0.0f};
 
 Vec3 worldAt(int px, int py) {
-    return {kViewCentre.x + (static_cast<float>(px) - kWidth * 0.5f) / kScale,
-            kViewCentre.y - (static_cast<float>(py) - kHeight * 0.5f) / kScale, 0.0f};
+    return {VIEW_CENTRE.x + (static_cast<float>(px) - WIDTH * 0.5f) / SCALE,
+            VIEW_CENTRE.y - (static_cast<float>(py) - HEIGHT * 0.5f) / SCALE, 0.0f};
 }
 
 void draw(const scenes::SolverScene& scene, Image& img) {
     static const std::uint8_t colours[6][3] = {{232, 52, 78},  {250, 190, 40}, {60, 170, 90},
                                                {60, 120, 220}, {170, 80, 200}, {240, 120, 40}};
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
             std::uint8_t* p = img.pixel(x, y);
             p[0] = 250, p[1] = 248, p[2] = 240;
             const Vec3 w = worldAt(x, y);
@@ -44,14 +44,14 @@ void draw(const scenes::SolverScene& scene, Image& img) {
     const ParticleSolver& s = scene.solver;
     for (size_t b = 0; b < scene.bodies.size(); ++b) {
         const BodyId body = scene.bodies[b];
-        const float r = s.particleRadius(s.firstParticle(body)) * kScale;
+        const float r = s.particleRadius(s.firstParticle(body)) * SCALE;
         for (int i = s.firstParticle(body); i < s.firstParticle(body) + s.particleCount(body); ++i) {
             const Vec3 p = s.positions()[i].xyz();
-            const float cx = (p.x - kViewCentre.x) * kScale + kWidth * 0.5f;
-            const float cy = (kViewCentre.y - p.y) * kScale + kHeight * 0.5f;
+            const float cx = (p.x - VIEW_CENTRE.x) * SCALE + WIDTH * 0.5f;
+            const float cy = (VIEW_CENTRE.y - p.y) * SCALE + HEIGHT * 0.5f;
             for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y)
                 for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x) {
-                    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
                         continue;
                     const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy;
                     if (dx * dx + dy * dy > r * r)
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        Image img(kWidth, kHeight);
+        Image img(WIDTH, HEIGHT);
         draw(best, img);
         image::savePng(img, argv[1]);
         std::printf("step %d (%.2f s): smallest volume ratio %.3f -> %s\n", lowestStep, lowestStep * scene.dt, lowest,

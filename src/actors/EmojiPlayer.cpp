@@ -86,19 +86,19 @@ void EmojiPlayer::fixedUpdate() {
 void EmojiPlayer::handleTouchInput() {
     const Input& input = Input::current();
     for (const Touch& touch : input.touches())
-        HandleTouch(touch.fingerId, touch.position, touch.phase);
+        handleTouch(touch.fingerId, touch.position, touch.phase);
     if (input.touchCount() > 0)
         return;
     const Vec2 mouse = input.mousePosition();
     if (input.getMouseButtonDown(0))
-        HandleTouch(0, mouse, TouchPhase::Began);
+        handleTouch(0, mouse, TouchPhase::Began);
     if (input.getMouseButton(0))
-        HandleTouch(0, mouse, TouchPhase::Moved);
+        handleTouch(0, mouse, TouchPhase::Moved);
     if (input.getMouseButtonUp(0))
-        HandleTouch(0, mouse, TouchPhase::Ended);
+        handleTouch(0, mouse, TouchPhase::Ended);
 }
 
-void EmojiPlayer::HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase) {
+void EmojiPlayer::handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase) {
     (void)touchFingerId; // every finger feeds the same drag
     if (finished)
         return;

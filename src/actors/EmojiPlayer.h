@@ -41,7 +41,7 @@ protected:
 
 private:
     void handleTouchInput();
-    void HandleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
+    void handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
     void resetTouchState(Vec2 touchPosition);
     static float getDirection(float value);
     Transform* levelRoot() const;

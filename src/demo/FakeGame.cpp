@@ -35,21 +35,21 @@ FakeEmoji* FakeGame::getDraggedEmoji() const {
 void FakeGame::handleTouchInput() {
     const Input& input = Input::current();
     for (const Touch& touch : input.touches())
-        HandleTouch(touch.fingerId, touch.position, touch.phase);
+        handleTouch(touch.fingerId, touch.position, touch.phase);
     if (input.touchCount() > 0)
         return;
     // No finger down: the mouse acts as one; a press and release in one frame run both in turn.
     Vec2 mouse = input.mousePosition();
     if (input.getMouseButtonDown(0))
-        HandleTouch(0, mouse, TouchPhase::Began);
+        handleTouch(0, mouse, TouchPhase::Began);
     if (input.getMouseButton(0))
         touchPosition = mouse;
     if (input.getMouseButtonUp(0))
-        HandleTouch(0, mouse, TouchPhase::Ended);
+        handleTouch(0, mouse, TouchPhase::Ended);
 }
 
 // Every finger drives the one shared drag, so the finger id is not consulted.
-void FakeGame::HandleTouch(int touchFingerId, Vec2 position, TouchPhase touchPhase) {
+void FakeGame::handleTouch(int touchFingerId, Vec2 position, TouchPhase touchPhase) {
     (void)touchFingerId;
     switch (touchPhase) {
     case TouchPhase::Began:

@@ -38,7 +38,7 @@ public:
 
 private:
     void handleTouchInput();
-    void HandleTouch(int touchFingerId, Vec2 position, TouchPhase touchPhase);
+    void handleTouch(int touchFingerId, Vec2 position, TouchPhase touchPhase);
     FakeEmoji* getClosestEmoji() const;
     const std::shared_ptr<Texture>& randomSprite() const;
 

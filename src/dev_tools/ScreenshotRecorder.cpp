@@ -62,7 +62,7 @@ void ScreenshotRecorder::waitForWrites() {
     p.done.wait(lock, [&] { return p.count == 0; });
 }
 
-void ScreenshotRecorder::CaptureScreenshot() {
+void ScreenshotRecorder::captureScreenshot() {
     captureScreenshot_ = true;
 }
 
@@ -231,7 +231,7 @@ void ScreenshotRecorder::describe(ComponentBuilder<ScreenshotRecorder>& b) {
         .field("optimizeForManyScreenshots", &ScreenshotRecorder::optimizeForManyScreenshots)
         .field("format", &ScreenshotRecorder::format)
         .field("folder", &ScreenshotRecorder::folder)
-        .method("CaptureScreenshot", &ScreenshotRecorder::CaptureScreenshot);
+        .method("CaptureScreenshot", &ScreenshotRecorder::captureScreenshot);
 }
 
 } // namespace jf

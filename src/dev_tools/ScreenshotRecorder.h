@@ -19,7 +19,7 @@ class GameObject;
 class RenderTexture;
 
 // Developer tool: renders the main camera into an off-screen image of captureWidth x captureHeight
-// and writes it to a numbered file: one file per press of K (or CaptureScreenshot()), and one per
+// and writes it to a numbered file: one file per press of K (or captureScreenshot()), and one per
 // frame while V is held (a frame sequence for videos). Encoding runs on the main thread; each file
 // is written by its own worker thread, which owns its bytes and shares nothing with the game.
 //
@@ -44,7 +44,7 @@ public:
     std::string folder;
 
     // A single capture at this component's next frame.
-    void CaptureScreenshot();
+    void captureScreenshot();
 
     // The frame's pixels for a capture of `rect` (whole pixels from the lower-left of `target`). The
     // default renders the main camera into `target` and reads it back; tests may set their own.

@@ -5,7 +5,7 @@
 
 namespace jf {
 
-std::shared_ptr<Mesh> DynamicMesh::CreateMesh(float x, float y, float width, float height) {
+std::shared_ptr<Mesh> DynamicMesh::createMesh(float x, float y, float width, float height) {
     constexpr float LIFT = 0.01f; // above the floor, so the rectangle is not hidden in it
     auto mesh = std::make_shared<Mesh>("ScriptedMesh");
     mesh->setVertices({{x, LIFT, y}, {x, LIFT, y + height}, {x + width, LIFT, y + height}, {x + width, LIFT, y}});

@@ -15,7 +15,7 @@ public:
 
     // A new mesh "ScriptedMesh": a rectangle in the local horizontal plane, 0.01 above it, from
     // (x, y) to (x + width, y + height) in x and z (y is the z of the near edge); normals up.
-    static std::shared_ptr<Mesh> CreateMesh(float x, float y, float width, float height);
+    static std::shared_ptr<Mesh> createMesh(float x, float y, float width, float height);
 };
 
 } // namespace jf

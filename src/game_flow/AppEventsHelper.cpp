@@ -14,15 +14,15 @@ void AppEventsHelper::send(const char* event, int index) {
     social.logAppEvent(event, std::nullopt, parameters);
 }
 
-void AppEventsHelper::OnLevelStarted(int index) {
+void AppEventsHelper::onLevelStarted(int index) {
     send("LevelStarted", index);
 }
 
-void AppEventsHelper::OnLevelComplete(int index) {
+void AppEventsHelper::onLevelComplete(int index) {
     send("LevelComplete", index);
 }
 
-void AppEventsHelper::OnLevelFailed(int index) {
+void AppEventsHelper::onLevelFailed(int index) {
     send("LevelFailed", index);
 }
 

@@ -11,9 +11,9 @@ class AppEventsHelper : public Component {
 public:
     static void describe(ComponentBuilder<AppEventsHelper>& b);
 
-    void OnLevelStarted(int index);
-    void OnLevelComplete(int index);
-    void OnLevelFailed(int index);
+    void onLevelStarted(int index);
+    void onLevelComplete(int index);
+    void onLevelFailed(int index);
 
 private:
     void send(const char* event, int index);

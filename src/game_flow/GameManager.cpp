@@ -190,9 +190,9 @@ void GameManager::loadLevel() {
     PlayerPrefs::setInt(LEVEL_INDEX_KEY, levelIndex_);
 
     if (auto* events = getComponent<AppEventsHelper>())
-        events->OnLevelStarted(levelIndex_);
+        events->onLevelStarted(levelIndex_);
     if (auto* progression = getComponent<ProgressionAnalyticsHelper>())
-        progression->OnLevelStarted(levelIndex_);
+        progression->onLevelStarted(levelIndex_);
 }
 
 void GameManager::unloadLevel(bool levelCompleted) {
@@ -202,15 +202,15 @@ void GameManager::unloadLevel(bool levelCompleted) {
 
     if (auto* events = getComponent<AppEventsHelper>()) {
         if (levelCompleted)
-            events->OnLevelComplete(levelIndex_);
+            events->onLevelComplete(levelIndex_);
         else
-            events->OnLevelFailed(levelIndex_);
+            events->onLevelFailed(levelIndex_);
     }
     if (auto* progression = getComponent<ProgressionAnalyticsHelper>()) {
         if (levelCompleted)
-            progression->OnLevelComplete(levelIndex_);
+            progression->onLevelComplete(levelIndex_);
         else
-            progression->OnLevelFailed(levelIndex_);
+            progression->onLevelFailed(levelIndex_);
     }
 }
 

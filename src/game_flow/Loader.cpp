@@ -14,7 +14,7 @@ void Loader::start() {
     Engine::current().service<Analytics>().initialize();
 }
 
-void Loader::StartGame() {
+void Loader::startGame() {
     Engine::current().loadScene(GAME_SCENE);
 }
 
@@ -36,7 +36,7 @@ void Loader::activateOrInitSocial() {
 }
 
 void Loader::describe(ComponentBuilder<Loader>& b) {
-    b.name("Loader").method("StartGame", &Loader::StartGame);
+    b.name("Loader").method("StartGame", &Loader::startGame);
 }
 
 } // namespace jf

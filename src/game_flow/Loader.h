@@ -17,7 +17,7 @@ public:
     void onApplicationPause(bool pauseStatus) override;
 
 private:
-    void StartGame();
+    void startGame();
     void activateOrInitSocial();
 };
 

@@ -20,15 +20,15 @@ void sendProgression(ProgressionStatus status, int index) {
 
 } // namespace
 
-void ProgressionAnalyticsHelper::OnLevelStarted(int index) {
+void ProgressionAnalyticsHelper::onLevelStarted(int index) {
     sendProgression(ProgressionStatus::Start, index);
 }
 
-void ProgressionAnalyticsHelper::OnLevelComplete(int index) {
+void ProgressionAnalyticsHelper::onLevelComplete(int index) {
     sendProgression(ProgressionStatus::Complete, index);
 }
 
-void ProgressionAnalyticsHelper::OnLevelFailed(int index) {
+void ProgressionAnalyticsHelper::onLevelFailed(int index) {
     sendProgression(ProgressionStatus::Fail, index);
 }
 

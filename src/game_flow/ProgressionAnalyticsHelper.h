@@ -10,9 +10,9 @@ class ProgressionAnalyticsHelper : public Component {
 public:
     static void describe(ComponentBuilder<ProgressionAnalyticsHelper>& b);
 
-    void OnLevelStarted(int index);
-    void OnLevelComplete(int index);
-    void OnLevelFailed(int index);
+    void onLevelStarted(int index);
+    void onLevelComplete(int index);
+    void onLevelFailed(int index);
 };
 
 } // namespace jf

@@ -10,34 +10,34 @@ ExpandableRectangle::ExpandableRectangle(std::int32_t x, std::int32_t y, Predica
         throw std::invalid_argument("ExpandableRectangle: a cell predicate is required");
 }
 
-bool ExpandableRectangle::GrowVertically(std::int32_t yPos) const {
+bool ExpandableRectangle::growVertically(std::int32_t yPos) const {
     for (std::int32_t col = 0; col < width_; ++col)
         if (!predicate_(x_ + col, yPos))
             return false;
     return true;
 }
 
-bool ExpandableRectangle::GrowHorizontally(std::int32_t xPos) const {
+bool ExpandableRectangle::growHorizontally(std::int32_t xPos) const {
     for (std::int32_t row = 0; row < height_; ++row)
         if (!predicate_(xPos, y_ + row))
             return false;
     return true;
 }
 
-bool ExpandableRectangle::GrowUp() {
+bool ExpandableRectangle::growUp() {
     if (!canGrowUp_)
         return false;
-    canGrowUp_ = GrowVertically(y_ + height_);
+    canGrowUp_ = growVertically(y_ + height_);
     if (!canGrowUp_)
         return false;
     ++height_;
     return true;
 }
 
-bool ExpandableRectangle::GrowDown() {
+bool ExpandableRectangle::growDown() {
     if (!canGrowDown_)
         return false;
-    canGrowDown_ = GrowVertically(y_ - 1);
+    canGrowDown_ = growVertically(y_ - 1);
     if (!canGrowDown_)
         return false;
     --y_;
@@ -45,20 +45,20 @@ bool ExpandableRectangle::GrowDown() {
     return true;
 }
 
-bool ExpandableRectangle::GrowRight() {
+bool ExpandableRectangle::growRight() {
     if (!canGrowRight_)
         return false;
-    canGrowRight_ = GrowHorizontally(x_ + width_);
+    canGrowRight_ = growHorizontally(x_ + width_);
     if (!canGrowRight_)
         return false;
     ++width_;
     return true;
 }
 
-bool ExpandableRectangle::GrowLeft() {
+bool ExpandableRectangle::growLeft() {
     if (!canGrowLeft_)
         return false;
-    canGrowLeft_ = GrowHorizontally(x_ - 1);
+    canGrowLeft_ = growHorizontally(x_ - 1);
     if (!canGrowLeft_)
         return false;
     --x_;

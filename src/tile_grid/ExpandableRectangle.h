@@ -16,10 +16,10 @@ public:
     // A 1 x 1 rectangle at cell (x, y), open in all four directions.
     ExpandableRectangle(std::int32_t x, std::int32_t y, Predicate predicate, Marker marker);
 
-    bool GrowUp();    // adds row y + height
-    bool GrowDown();  // adds row y - 1
-    bool GrowRight(); // adds column x + width
-    bool GrowLeft();  // adds column x - 1
+    bool growUp();    // adds row y + height
+    bool growDown();  // adds row y - 1
+    bool growRight(); // adds column x + width
+    bool growLeft();  // adds column x - 1
 
     std::int32_t getX() const { return x_; }
     std::int32_t getY() const { return y_; }
@@ -29,8 +29,8 @@ public:
 
 private:
     // Asks the predicate for each cell of the row / column in order, stopping at the first refusal.
-    bool GrowVertically(std::int32_t yPos) const;
-    bool GrowHorizontally(std::int32_t xPos) const;
+    bool growVertically(std::int32_t yPos) const;
+    bool growHorizontally(std::int32_t xPos) const;
 
     Predicate predicate_;
     Marker marker_;

@@ -6,7 +6,7 @@ namespace jf {
 
 bool Side::isForward(const IntVec2& movementDirection) const {
     return std::any_of(directions.begin(), directions.end(),
-                       [&](const IntVec2& d) { return d.Equals(movementDirection); });
+                       [&](const IntVec2& d) { return d.equals(movementDirection); });
 }
 
 bool Side::isBackward(const IntVec2& movementDirection) const {
@@ -16,7 +16,7 @@ bool Side::isBackward(const IntVec2& movementDirection) const {
 bool Side::isForwardOrBackward(const IntVec2& movementDirection) const {
     const IntVec2 back = -movementDirection;
     return std::any_of(directions.begin(), directions.end(),
-                       [&](const IntVec2& d) { return d.Equals(movementDirection) || d.Equals(back); });
+                       [&](const IntVec2& d) { return d.equals(movementDirection) || d.equals(back); });
 }
 
 } // namespace jf

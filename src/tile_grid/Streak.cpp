@@ -41,7 +41,7 @@ Rect Streak::getRect() const {
 void Streak::updateMesh() {
     GameObject* target = plane.get();
     if (target == nullptr)
-        throw std::logic_error("Streak " + start.ToString() + " -> " + end.ToString() + " has no plane to draw on");
+        throw std::logic_error("Streak " + start.toString() + " -> " + end.toString() + " has no plane to draw on");
     if (!canvas_)
         throw std::logic_error("Streak has no canvas to draw with");
     float x, y, w, h;

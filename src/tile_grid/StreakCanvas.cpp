@@ -55,7 +55,7 @@ public:
         auto* filter = plane.getComponent<MeshFilter>();
         if (filter == nullptr)
             throw std::logic_error("streak plane " + plane.name() + " has no MeshFilter");
-        filter->sharedMesh = DynamicMesh::CreateMesh(x, y, width, height);
+        filter->sharedMesh = DynamicMesh::createMesh(x, y, width, height);
 #else
         (void)plane;
         (void)x;

@@ -8,7 +8,7 @@ namespace jf {
 
 const TileMap& Tile::requireMap() const {
     if (map == nullptr)
-        throw std::logic_error("Tile " + coord.ToString() + " has not been set into a map");
+        throw std::logic_error("Tile " + coord.toString() + " has not been set into a map");
     return *map;
 }
 

@@ -36,7 +36,7 @@ void ProgressManager::handleLevelStarted() {
     TransformUtils::findAllInScene<UIManager>(screens, 1);
     progressBar.reset();
     for (UIManager* screen : screens)
-        progressBar = TransformUtils::find<RectTransform>(&screen->transform(), progressImageName);
+        progressBar = TransformUtils::find<RectTransform>(&screen->transform(), PROGRESS_IMAGE_NAME);
     if (RectTransform* bar = progressBar.get())
         progressBarWidth = bar->width();
 }

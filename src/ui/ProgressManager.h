@@ -16,7 +16,7 @@ public:
     static void describe(ComponentBuilder<ProgressManager>& b);
 
     // Name of the bar object inside a screen.
-    static constexpr const char* progressImageName = "LevelProgressBar";
+    static constexpr const char* PROGRESS_IMAGE_NAME = "LevelProgressBar";
     // How far below the level root the player and the finish are looked for.
     static constexpr int SEARCH_DEPTH = 2;
 

@@ -10,10 +10,10 @@
 namespace jf {
 
 void UILoadingBar::onScreenStart() {
-    progressBar_ = TransformUtils::find<RectTransform>(&transform(), progressImageName);
+    progressBar_ = TransformUtils::find<RectTransform>(&transform(), PROGRESS_IMAGE_NAME);
     if (!progressBar_)
         throw std::runtime_error("Loading bar '" + gameObject().name() + "' has no rectangle named " +
-                                 progressImageName);
+                                 PROGRESS_IMAGE_NAME);
     progressBarWidth_ = progressBar_->width();
 }
 

@@ -22,7 +22,7 @@ protected:
     void onScreenStart() override;
 
 private:
-    static constexpr const char* progressImageName = "LevelProgressBar";
+    static constexpr const char* PROGRESS_IMAGE_NAME = "LevelProgressBar";
 
     Ref<RectTransform> progressBar_;
     float progressBarWidth_ = 0.0f; // canvas units

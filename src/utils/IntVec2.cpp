@@ -25,13 +25,13 @@ IntVec2 IntVec2::create(Vec3 v) {
     return IntVec2(truncateComponent(v.x, "x"), truncateComponent(v.z, "z"));
 }
 
-std::int32_t IntVec2::GetHashCode() const {
+std::int32_t IntVec2::getHashCode() const {
     const auto ux = static_cast<std::uint32_t>(x);
     const auto uy = static_cast<std::uint32_t>(y);
     return wrap(ux * static_cast<std::uint32_t>(-1521134295) + uy + 1809320515u);
 }
 
-std::string IntVec2::ToString() const {
+std::string IntVec2::toString() const {
     return "[" + std::to_string(x) + "," + std::to_string(y) + "]";
 }
 

@@ -20,7 +20,7 @@ namespace jf {
 // or null pointer, and optional's own comparison already is the rule the grid wants: two absent
 // vectors are equal, one absent and one present are not, two present ones compare by components.
 // For code that holds plain pointers, equals(const IntVec2*, const IntVec2*) follows the same rule
-// and Equals(const IntVec2*) treats a null argument as absent.
+// and equals(const IntVec2*) treats a null argument as absent.
 class IntVec2 {
 public:
     std::int32_t x = 0;
@@ -35,13 +35,13 @@ public:
     // Back onto the floor plane: (x, 0, y).
     Vec3 toVector3() const { return {static_cast<float>(x), 0.0f, static_cast<float>(y)}; }
 
-    bool Equals(const IntVec2& other) const { return x == other.x && y == other.y; }
-    bool Equals(const IntVec2* other) const { return other != nullptr && Equals(*other); }
-    bool Equals(const std::optional<IntVec2>& other) const { return other.has_value() && Equals(*other); }
+    bool equals(const IntVec2& other) const { return x == other.x && y == other.y; }
+    bool equals(const IntVec2* other) const { return other != nullptr && equals(*other); }
+    bool equals(const std::optional<IntVec2>& other) const { return other.has_value() && equals(*other); }
     // Anything that is not a grid vector (a float Vec2 with the same numbers included) is unequal.
     template <class T>
     requires(!std::is_base_of_v<IntVec2, std::remove_cvref_t<T>> && !std::is_convertible_v<const T&, const IntVec2*> &&
-             !std::is_same_v<std::remove_cvref_t<T>, std::optional<IntVec2>>) bool Equals(const T&) const {
+             !std::is_same_v<std::remove_cvref_t<T>, std::optional<IntVec2>>) bool equals(const T&) const {
         return false;
     }
 
@@ -51,13 +51,13 @@ public:
     static bool equals(const IntVec2* a, const IntVec2* b) {
         if (a == nullptr || b == nullptr)
             return a == b;
-        return a->Equals(*b);
+        return a->equals(*b);
     }
 
     // x * -1521134295 + y + 1809320515 in wrapping 32-bit arithmetic.
-    std::int32_t GetHashCode() const;
+    std::int32_t getHashCode() const;
     // "[3,-1]"
-    std::string ToString() const;
+    std::string toString() const;
 
     // Sums and differences wrap around at the 32-bit limits instead of overflowing.
     IntVec2 operator+(const IntVec2& o) const;
@@ -84,6 +84,6 @@ inline constexpr IntVec2 IntVec2::down = IntVec2::create(0, -1);
 
 template <> struct std::hash<jf::IntVec2> {
     std::size_t operator()(const jf::IntVec2& v) const noexcept {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(v.GetHashCode()));
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(v.getHashCode()));
     }
 };

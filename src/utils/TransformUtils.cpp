@@ -7,7 +7,7 @@
 
 namespace jf {
 
-bool TransformUtils::Approximately(float a, float b, float threshold) {
+bool TransformUtils::approximately(float a, float b, float threshold) {
     if (threshold > 0.0f)
         return std::fabs(a - b) <= threshold;
     return mathf::approximately(a, b);

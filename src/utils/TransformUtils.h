@@ -80,7 +80,7 @@ public:
 
     // With a positive threshold: |a - b| <= threshold. Otherwise the engine's relative comparison
     // (difference below a millionth of the larger magnitude).
-    static bool Approximately(float a, float b, float threshold);
+    static bool approximately(float a, float b, float threshold);
 
     // World box around every renderer on the object and its descendants (renderers on inactive
     // objects excluded, disabled ones included), always containing the object's own position: with

@@ -16,7 +16,6 @@
 #include "game_flow/GameFlowComponents.h"
 #include "game_flow/Level.h"
 #include "level_elements/Checkpoint.h"
-#include "actors/Collidable.h"
 #include "level_elements/LevelElementComponents.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"

@@ -139,7 +139,7 @@ TEST_F(Recorder, KPressedWhileVIsHeldCapturesOnceInThatFrame) {
 }
 
 TEST_F(Recorder, CaptureScreenshotTakesOneFrameAtTheNextUpdate) {
-    recorder->CaptureScreenshot();
+    recorder->captureScreenshot();
     EXPECT_FALSE(fs::exists(shots()));
     frame();
     frame();

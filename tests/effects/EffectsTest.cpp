@@ -192,18 +192,18 @@ TEST_F(Effects, ParticleAutoDestroyWithoutAParticleSystemNeverRemoves) {
 }
 
 TEST(DynamicMesh, CreateMeshBuildsTheLiftedRectangleWithUpNormals) {
-    auto m = DynamicMesh::CreateMesh(2, 3, 4, 5);
+    auto m = DynamicMesh::createMesh(2, 3, 4, 5);
     EXPECT_EQ(m->name(), "ScriptedMesh");
     EXPECT_EQ(m->vertices(), (std::vector<Vec3>{{2, 0.01f, 3}, {2, 0.01f, 8}, {6, 0.01f, 8}, {6, 0.01f, 3}}));
     EXPECT_EQ(m->uv(), (std::vector<Vec2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
     EXPECT_EQ(m->triangles(), (std::vector<int>{0, 1, 2, 0, 2, 3}));
     for (const Vec3& n : m->normals())
         EXPECT_EQ(n, Vec3(0, 1, 0));
-    EXPECT_NE(DynamicMesh::CreateMesh(2, 3, 4, 5), m); // a new mesh on every call
+    EXPECT_NE(DynamicMesh::createMesh(2, 3, 4, 5), m); // a new mesh on every call
 }
 
 TEST(DynamicMesh, ZeroWidthGivesTwoZeroAreaTriangles) {
-    auto m = DynamicMesh::CreateMesh(0, 0, 0, 5);
+    auto m = DynamicMesh::createMesh(0, 0, 0, 5);
     EXPECT_EQ(m->triangles().size(), 6u);
     const auto& v = m->vertices();
     EXPECT_EQ(Vec3::cross(v[1] - v[0], v[2] - v[0]).sqrLength(), 0.0f);

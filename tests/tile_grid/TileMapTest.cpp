@@ -197,8 +197,8 @@ TEST(TileSides, WallsMatchForwardOnlyAndStepsMatchBothWays) {
         {IntVec2::zero, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(t.getWall(c.direction) != nullptr, c.wall) << c.direction.ToString();
-        EXPECT_EQ(t.getStep(c.direction) != nullptr, c.step) << c.direction.ToString();
+        EXPECT_EQ(t.getWall(c.direction) != nullptr, c.wall) << c.direction.toString();
+        EXPECT_EQ(t.getStep(c.direction) != nullptr, c.step) << c.direction.toString();
     }
     EXPECT_EQ(t.getStep(IntVec2::left), t.step());
 }

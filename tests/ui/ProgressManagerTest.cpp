@@ -73,7 +73,7 @@ protected:
         track.addComponent<RectTransform>().setSizeDelta({BAR_WIDTH, 40});
         if (!withBar)
             return nullptr;
-        GameObject& bar = engine.createObject(ProgressManager::progressImageName, &track.transform());
+        GameObject& bar = engine.createObject(ProgressManager::PROGRESS_IMAGE_NAME, &track.transform());
         RectTransform& rt = bar.addComponent<RectTransform>();
         rt.setStretch({0, 0}, {1, 1}, {0, 0}, {0, 0});
         return &rt;

@@ -43,12 +43,12 @@ TEST(IntVec2Equality, DistinctVectorsWithEqualComponentsAreEqualAndHashAlike) {
     const IntVec2 swapped = IntVec2::create(5, 4);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a != b);
-    EXPECT_TRUE(a.Equals(b));
-    EXPECT_TRUE(a.Equals(&b));
-    EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
+    EXPECT_TRUE(a.equals(b));
+    EXPECT_TRUE(a.equals(&b));
+    EXPECT_EQ(a.getHashCode(), b.getHashCode());
     EXPECT_EQ(std::hash<IntVec2>{}(a), std::hash<IntVec2>{}(b));
     EXPECT_FALSE(a == swapped);
-    EXPECT_FALSE(a.Equals(swapped));
+    EXPECT_FALSE(a.equals(swapped));
 }
 
 TEST(IntVec2Equality, AbsentVectorsCompareAsTheGridExpects) {
@@ -59,20 +59,20 @@ TEST(IntVec2Equality, AbsentVectorsCompareAsTheGridExpects) {
     EXPECT_FALSE(none == some);
     EXPECT_FALSE(some == none);
     EXPECT_TRUE(some == a);
-    EXPECT_FALSE(a.Equals(none));
-    EXPECT_TRUE(a.Equals(some));
+    EXPECT_FALSE(a.equals(none));
+    EXPECT_TRUE(a.equals(some));
 
     EXPECT_TRUE(IntVec2::equals(nullptr, nullptr));
     EXPECT_FALSE(IntVec2::equals(&a, nullptr));
     EXPECT_FALSE(IntVec2::equals(nullptr, &a));
-    EXPECT_FALSE(a.Equals(static_cast<const IntVec2*>(nullptr)));
-    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_FALSE(a.equals(static_cast<const IntVec2*>(nullptr)));
+    EXPECT_FALSE(a.equals(nullptr));
 }
 
 TEST(IntVec2Equality, OtherKindsOfValueAreNeverEqual) {
     const IntVec2 a = IntVec2::create(1, 2);
-    EXPECT_FALSE(a.Equals(Vec2(1, 2)));
-    EXPECT_FALSE(a.Equals(12));
+    EXPECT_FALSE(a.equals(Vec2(1, 2)));
+    EXPECT_FALSE(a.equals(12));
 }
 
 TEST(IntVec2Hash, MatchesTheWrappingFormula) {
@@ -89,15 +89,15 @@ TEST(IntVec2Hash, MatchesTheWrappingFormula) {
          static_cast<std::int32_t>(2147483647u * static_cast<std::uint32_t>(-1521134295) + 2147483647u + 1809320515u)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IntVec2::create(c.x, c.y).GetHashCode(), c.hash) << c.x << "," << c.y;
+        EXPECT_EQ(IntVec2::create(c.x, c.y).getHashCode(), c.hash) << c.x << "," << c.y;
 
     std::unordered_set<IntVec2> set{IntVec2::create(1, 1), IntVec2::create(1, 1), IntVec2::create(2, 1)};
     EXPECT_EQ(set.size(), 2u);
 }
 
 TEST(IntVec2Text, IsBracketedWithoutSpaces) {
-    EXPECT_EQ(IntVec2::zero.ToString(), "[0,0]");
-    EXPECT_EQ(IntVec2::create(3, -1).ToString(), "[3,-1]");
+    EXPECT_EQ(IntVec2::zero.toString(), "[0,0]");
+    EXPECT_EQ(IntVec2::create(3, -1).toString(), "[3,-1]");
 }
 
 TEST(IntVec2Arithmetic, ConstantsCombineAsDirections) {

@@ -224,7 +224,7 @@ TEST(TransformUtilsApproximately, ComparesWithTheThresholdOrRelatively) {
         {0.0f, tiny, 0.0f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TransformUtils::Approximately(c.a, c.b, c.threshold), c.expected)
+        EXPECT_EQ(TransformUtils::approximately(c.a, c.b, c.threshold), c.expected)
             << c.a << " vs " << c.b << " threshold " << c.threshold;
 }
 

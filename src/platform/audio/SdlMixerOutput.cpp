@@ -8,7 +8,7 @@
 namespace jf {
 namespace {
 
-constexpr int kEffectsGroup = 1;
+constexpr int EFFECTS_GROUP = 1;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -20,7 +20,7 @@ int milliseconds(float seconds) {
 
 } // namespace
 
-SdlMixerOutput::SdlMixerOutput(const Settings& settings) : voices_(kMusicChannels + settings.effectChannels) {}
+SdlMixerOutput::SdlMixerOutput(const Settings& settings) : voices_(MUSIC_CHANNELS + settings.effectChannels) {}
 
 std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(const Settings& settings, std::string& error) {
     if (!settings.driver.empty())
@@ -33,7 +33,7 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(const Settings& settings, s
         return nullptr;
     }
     // Mono 16 bit at the synthesiser's rate, whatever the card does: SDL converts behind the mixer.
-    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 1, std::max(64, settings.bufferSamples), nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 1, std::max(64, settings.bufferSamples), nullptr, 0) != 0) {
         error = std::string("SDL_mixer: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -45,8 +45,8 @@ std::unique_ptr<SdlMixerOutput> SdlMixerOutput::open(const Settings& settings, s
     std::unique_ptr<SdlMixerOutput> out(new SdlMixerOutput(settings));
     const int channels = static_cast<int>(out->voices_.size());
     Mix_AllocateChannels(channels);
-    Mix_ReserveChannels(kMusicChannels);
-    Mix_GroupChannels(kMusicChannels, channels - 1, kEffectsGroup);
+    Mix_ReserveChannels(MUSIC_CHANNELS);
+    Mix_GroupChannels(MUSIC_CHANNELS, channels - 1, EFFECTS_GROUP);
     const char* driver = SDL_GetCurrentAudioDriver();
     out->driver_ = driver ? driver : "";
     return out;
@@ -95,7 +95,7 @@ void SdlMixerOutput::playEffect(std::shared_ptr<const AudioClip> clip, float vol
         return;
     int channel = Mix_PlayChannel(-1, chunk, 0);
     if (channel < 0) {
-        int oldest = Mix_GroupOldest(kEffectsGroup);
+        int oldest = Mix_GroupOldest(EFFECTS_GROUP);
         if (oldest >= 0) {
             Mix_HaltChannel(oldest);
             release(oldest);
@@ -112,7 +112,7 @@ void SdlMixerOutput::playEffect(std::shared_ptr<const AudioClip> clip, float vol
 }
 
 void SdlMixerOutput::stopEffects() {
-    Mix_HaltGroup(kEffectsGroup);
+    Mix_HaltGroup(EFFECTS_GROUP);
     collect();
 }
 
@@ -174,7 +174,7 @@ void SdlMixerOutput::resume() {
 int SdlMixerOutput::playingEffects() {
     collect();
     int n = 0;
-    for (int c = kMusicChannels; c < static_cast<int>(voices_.size()); ++c)
+    for (int c = MUSIC_CHANNELS; c < static_cast<int>(voices_.size()); ++c)
         n += voices_[static_cast<size_t>(c)].chunk ? 1 : 0;
     return n;
 }
@@ -186,7 +186,7 @@ std::shared_ptr<const AudioClip> SdlMixerOutput::music() {
 
 bool SdlMixerOutput::musicFadingOut() {
     collect();
-    for (int c = 0; c < kMusicChannels; ++c)
+    for (int c = 0; c < MUSIC_CHANNELS; ++c)
         if (c != musicChannel_ && voices_[static_cast<size_t>(c)].chunk)
             return true;
     return false;

@@ -50,7 +50,7 @@ private:
         std::shared_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;
     };
-    static constexpr int kMusicChannels = 2;
+    static constexpr int MUSIC_CHANNELS = 2;
     // Frees the voices of channels that have finished.
     void collect();
     void release(int channel);

@@ -54,7 +54,7 @@ std::shared_ptr<const AudioClip> SoundBank::clip(std::string_view name, float pi
     auto found = e.byCents.find(cents);
     if (found != e.byCents.end())
         return found->second;
-    if (e.order.size() >= kPitchesPerSound) {
+    if (e.order.size() >= PITCHES_PER_SOUND) {
         e.byCents.erase(e.order.front());
         e.order.erase(e.order.begin());
     }

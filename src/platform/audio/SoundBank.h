@@ -29,7 +29,7 @@ public:
 
     static float roundPitch(float pitch);
     // Resampled copies kept per sound; the oldest goes first (the pitch 1 clip always stays).
-    static constexpr size_t kPitchesPerSound = 32;
+    static constexpr size_t PITCHES_PER_SOUND = 32;
 
     void clear() { entries_.clear(); }
 

@@ -119,16 +119,16 @@ private:
     FieldContext ctx_;
 };
 
-constexpr float kMaxSeconds = 10.0f;
+constexpr float MAX_SECONDS = 10.0f;
 
 Envelope readEnvelope(const Reader& r) {
     r.allowOnly({"attack", "decay", "sustain", "hold", "release", "curve"});
     Envelope e;
-    e.attack = r.number("attack", e.attack, 0.0f, kMaxSeconds);
-    e.decay = r.number("decay", e.decay, 0.0f, kMaxSeconds);
+    e.attack = r.number("attack", e.attack, 0.0f, MAX_SECONDS);
+    e.decay = r.number("decay", e.decay, 0.0f, MAX_SECONDS);
     e.sustain = r.number("sustain", e.sustain, 0.0f, 1.0f);
-    e.hold = r.number("hold", e.hold, 0.0f, kMaxSeconds);
-    e.release = r.number("release", e.release, 0.0f, kMaxSeconds);
+    e.hold = r.number("hold", e.hold, 0.0f, MAX_SECONDS);
+    e.release = r.number("release", e.release, 0.0f, MAX_SECONDS);
     e.curve = r.number("curve", e.curve, 0.1f, 10.0f);
     return e;
 }
@@ -214,7 +214,7 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
         } else {
             l.slide.semitones = s.number("semitones", 0.0f, -96.0f, 96.0f);
         }
-        l.slide.time = s.positive("time", l.slide.time, kMaxSeconds);
+        l.slide.time = s.positive("time", l.slide.time, MAX_SECONDS);
         l.slide.curve = s.number("curve", l.slide.curve, 0.1f, 10.0f);
     }
     if (r.has("vibrato")) {
@@ -235,7 +235,7 @@ SoundLayer readLayer(const Reader& r, int index, bool instrument) {
     if (r.has("envelope"))
         l.envelope = readEnvelope(r.child("envelope"));
     l.gain = r.number("gain", l.gain, 0.0f, 4.0f);
-    l.delay = r.number("delay", l.delay, 0.0f, kMaxSeconds);
+    l.delay = r.number("delay", l.delay, 0.0f, MAX_SECONDS);
     l.seed = static_cast<std::uint32_t>(r.integer("seed", index + 1, 0, 1000000));
     return l;
 }

@@ -85,10 +85,10 @@ struct Levels {
     float gain = 1.0f;
     float peak = 0.0f; // when above 0, the loudest sample gets this level
     // When below 0, the loudest 100 ms get this RMS level in dB of full scale (-12 is a lively
-    // effect), though no sample goes above kLoudnessPeakLimit.
+    // effect), though no sample goes above LOUDNESS_PEAK_LIMIT.
     float loudness = 0.0f;
 };
-constexpr float kLoudnessPeakLimit = 0.97f;
+constexpr float LOUDNESS_PEAK_LIMIT = 0.97f;
 
 // A one-shot effect: a few layers mixed, then echo and levels.
 struct EffectDescription {

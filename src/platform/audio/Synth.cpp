@@ -7,12 +7,12 @@
 namespace jf {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHitFrequency = 440.0;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double HIT_FREQUENCY = 440.0;
 // The last samples of an effect fade out, so a cut echo or a ringing filter cannot click (seconds).
-constexpr double kEndFade = 0.01;
+constexpr double END_FADE = 0.01;
 // Filter coefficients are recomputed this often while the cutoff moves (samples).
-constexpr int kFilterUpdate = 16;
+constexpr int FILTER_UPDATE = 16;
 
 // Small deterministic noise source (xorshift32).
 class Noise {
@@ -37,7 +37,7 @@ class SvFilter {
 public:
     SvFilter(FilterType type, double q) : type_(type), k_(1.0 / q) {}
     void setCutoff(double hz) {
-        double g = std::tan(std::numbers::pi * std::min(hz, 0.45 * kSampleRate) / kSampleRate);
+        double g = std::tan(std::numbers::pi * std::min(hz, 0.45 * SAMPLE_RATE) / SAMPLE_RATE);
         a1_ = 1.0 / (1.0 + g * (g + k_));
         a2_ = g * a1_;
         a3_ = g * a2_;
@@ -84,7 +84,7 @@ double polyBlep(double t, double dt) {
 double oscillator(Waveform wave, double t, double dt, double duty) {
     switch (wave) {
     case Waveform::Sine:
-        return std::sin(kTwoPi * t);
+        return std::sin(TWO_PI * t);
     case Waveform::Triangle: {
         double u = t + 0.25;
         u -= std::floor(u);
@@ -122,7 +122,7 @@ double envelopeAt(const Envelope& e, double t, double gate) {
 }
 
 size_t samplesFor(double seconds) {
-    return static_cast<size_t>(std::ceil(std::max(0.0, seconds) * kSampleRate));
+    return static_cast<size_t>(std::ceil(std::max(0.0, seconds) * SAMPLE_RATE));
 }
 
 double effectGate(const Envelope& e) {
@@ -152,7 +152,7 @@ void addLayer(const SoundLayer& l, double noteHz, double gate, std::uint32_t see
 
     double phase = 0.0, modPhase = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double t = double(i) / kSampleRate;
+        const double t = double(i) / SAMPLE_RATE;
         const double progress = length > 0.0 ? t / length : 1.0;
         double hz = baseHz;
         if (l.slide.active) {
@@ -161,15 +161,15 @@ void addLayer(const SoundLayer& l, double noteHz, double gate, std::uint32_t see
             hz *= std::exp2(l.slide.semitones * shaped / 12.0);
         }
         if (l.vibrato.depth > 0.0f && l.vibrato.rate > 0.0f)
-            hz *= std::exp2(l.vibrato.depth * std::sin(kTwoPi * l.vibrato.rate * t) / 12.0);
-        const double dt = std::min(0.5, hz / kSampleRate);
+            hz *= std::exp2(l.vibrato.depth * std::sin(TWO_PI * l.vibrato.rate * t) / 12.0);
+        const double dt = std::min(0.5, hz / SAMPLE_RATE);
 
         double v;
         if (noise) {
             if (l.frequency <= 0.0f) {
                 v = rng.next();
             } else {
-                phase += l.frequency / kSampleRate;
+                phase += l.frequency / SAMPLE_RATE;
                 if (phase >= 1.0) {
                     phase -= std::floor(phase);
                     held = rng.next();
@@ -180,9 +180,9 @@ void addLayer(const SoundLayer& l, double noteHz, double gate, std::uint32_t see
             double t0 = phase;
             if (fm) {
                 double index = l.fm.index + (l.fm.indexEnd - l.fm.index) * progress;
-                t0 += index * std::sin(kTwoPi * modPhase) / kTwoPi;
+                t0 += index * std::sin(TWO_PI * modPhase) / TWO_PI;
                 t0 -= std::floor(t0);
-                modPhase += hz * l.fm.ratio / kSampleRate;
+                modPhase += hz * l.fm.ratio / SAMPLE_RATE;
                 modPhase -= std::floor(modPhase);
             }
             v = oscillator(l.wave, t0, dt, l.duty);
@@ -190,7 +190,7 @@ void addLayer(const SoundLayer& l, double noteHz, double gate, std::uint32_t see
             phase -= std::floor(phase);
         }
         if (filtered) {
-            if (sweep && i % kFilterUpdate == 0)
+            if (sweep && i % FILTER_UPDATE == 0)
                 filter.setCutoff(l.filter.cutoff * std::pow(double(l.filter.cutoffEnd) / l.filter.cutoff, progress));
             v = filter.process(v);
         }
@@ -230,7 +230,7 @@ float loudestSample(const std::vector<float>& s) {
 
 // RMS level of the loudest 100 ms; a shorter sound counts as followed by silence, as the ear hears it.
 double loudestStretch(const std::vector<float>& s) {
-    const size_t window = kSampleRate / 10;
+    const size_t window = SAMPLE_RATE / 10;
     double sum = 0.0, loudest = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         sum += double(s[i]) * s[i];
@@ -251,7 +251,7 @@ void applyLevels(const Levels& levels, std::vector<float>& s) {
         double rms = loudestStretch(s);
         float loudest = loudestSample(s);
         if (rms > 0.0)
-            scale = std::min(std::pow(10.0, levels.loudness / 20.0) / rms, double(kLoudnessPeakLimit) / loudest);
+            scale = std::min(std::pow(10.0, levels.loudness / 20.0) / rms, double(LOUDNESS_PEAK_LIMIT) / loudest);
     }
     for (float& v : s)
         v = std::clamp(static_cast<float>(v * scale), -1.0f, 1.0f);
@@ -274,7 +274,7 @@ void addInstrument(const EffectDescription& instrument, double noteHz, double ga
 std::vector<float> renderEffect(const EffectDescription& effect) {
     std::vector<float> s;
     for (const SoundLayer& l : effect.layers)
-        addLayer(l, kHitFrequency, effectGate(l.envelope), l.seed, 1.0, 0, s);
+        addLayer(l, HIT_FREQUENCY, effectGate(l.envelope), l.seed, 1.0, 0, s);
     addEcho(effect.echo, s);
     applyLevels(effect.levels, s);
     // Samples that round to zero in 16 bits are silence: the sound ends before them.
@@ -282,7 +282,7 @@ std::vector<float> renderEffect(const EffectDescription& effect) {
     while (end > 0 && std::abs(s[end - 1]) * 32767.0f < 0.5f)
         --end;
     s.resize(end);
-    const size_t fade = std::min(s.size(), samplesFor(kEndFade));
+    const size_t fade = std::min(s.size(), samplesFor(END_FADE));
     for (size_t i = 0; i < fade; ++i)
         s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     return s;
@@ -290,14 +290,14 @@ std::vector<float> renderEffect(const EffectDescription& effect) {
 
 std::vector<float> renderMusic(const MusicDescription& music) {
     const double secondsPerBeat = 60.0 / music.tempo;
-    const size_t loop = std::max<size_t>(1, static_cast<size_t>(std::llround(music.seconds() * kSampleRate)));
+    const size_t loop = std::max<size_t>(1, static_cast<size_t>(std::llround(music.seconds() * SAMPLE_RATE)));
     std::vector<float> s(loop, 0.0f);
     std::uint32_t noteIndex = 0;
     for (const MusicTrack& track : music.tracks) {
         const EffectDescription& instrument = music.instruments.at(track.instrument);
         for (const MusicNote& note : track.notes) {
-            size_t offset = static_cast<size_t>(std::llround(note.startBeat * secondsPerBeat * kSampleRate));
-            double hz = note.frequency > 0.0f ? note.frequency : kHitFrequency;
+            size_t offset = static_cast<size_t>(std::llround(note.startBeat * secondsPerBeat * SAMPLE_RATE));
+            double hz = note.frequency > 0.0f ? note.frequency : HIT_FREQUENCY;
             addInstrument(instrument, hz, note.lengthBeats * secondsPerBeat, 7919u * ++noteIndex, track.gain, offset,
                           s);
         }

@@ -8,7 +8,7 @@
 
 namespace jf {
 
-// The game's own sound synthesiser: descriptions in, mono samples at kSampleRate out. Pure and
+// The game's own sound synthesiser: descriptions in, mono samples at SAMPLE_RATE out. Pure and
 // deterministic (noise comes from each layer's seed), so a sound renders to the same samples on
 // every run.
 

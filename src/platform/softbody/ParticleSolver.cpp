@@ -24,7 +24,7 @@ bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
     return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
 }
 
-constexpr long kMaxGridCells = 1 << 15;
+constexpr long MAX_GRID_CELLS = 1 << 15;
 
 // Four lanes of floats for the per-particle loops. Each lane does exactly the scalar operations in the
 // scalar order, so results are bit-identical to scalar code on every target (SSE, NEON, or none).
@@ -562,7 +562,7 @@ void ParticleSolver::gatherParticlePairs(float dt) {
             const Vec3 size = mx - mn;
             float cell = range;
             auto cellsAlong = [&](float extent) { return std::max(1, static_cast<int>(std::ceil(extent / cell))); };
-            while (static_cast<long>(cellsAlong(size.x)) * cellsAlong(size.y) * cellsAlong(size.z) > kMaxGridCells)
+            while (static_cast<long>(cellsAlong(size.x)) * cellsAlong(size.y) * cellsAlong(size.z) > MAX_GRID_CELLS)
                 cell *= 2.0f;
             const int nx = cellsAlong(size.x), ny = cellsAlong(size.y), nz = cellsAlong(size.z);
             const float invCell = 1.0f / cell;

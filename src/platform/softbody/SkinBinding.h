@@ -14,7 +14,7 @@ namespace jf {
 // skin both deforms with the particles and turns with the body.
 class SkinBinding {
 public:
-    static constexpr int kInfluences = 4;
+    static constexpr int INFLUENCES = 4;
 
     // `restParticles` and `restVertices` in the same (body) space.
     void bind(std::span<const Vec3> restParticles, std::span<const Vec3> restVertices);
@@ -25,9 +25,9 @@ public:
 
 private:
     struct Influence {
-        int particle[kInfluences];
-        float weight[kInfluences];
-        Vec3 offset[kInfluences];
+        int particle[INFLUENCES];
+        float weight[INFLUENCES];
+        Vec3 offset[INFLUENCES];
     };
     std::vector<Influence> influences_;
 };

@@ -11,8 +11,8 @@ namespace {
 
 using Kind = CapturedAudio::Kind;
 
-const char* kBlip = R"({"layers": [{"frequency": 880, "envelope": {"attack": 0.002, "decay": 0.05}}]})";
-const char* kLoop = R"({"tempo": 120, "beats": 2, "step": 1, "instruments": {"tone": {"layers": [{"ratio": 1}]}},
+const char* BLIP = R"({"layers": [{"frequency": 880, "envelope": {"attack": 0.002, "decay": 0.05}}]})";
+const char* LOOP = R"({"tempo": 120, "beats": 2, "step": 1, "instruments": {"tone": {"layers": [{"ratio": 1}]}},
                         "tracks": [{"instrument": "tone", "notes": "C4 G4"}]})";
 
 class AudioTest : public ::testing::Test {
@@ -23,9 +23,9 @@ protected:
     CaptureOutput& played = audio.capture();
 
     AudioTest() {
-        test::writeFile(assets / "Sounds/Blip.json", kBlip);
-        test::writeFile(assets / "Sounds/Loop.json", kLoop);
-        test::writeFile(assets / "Sounds/Other.json", kLoop);
+        test::writeFile(assets / "Sounds/Blip.json", BLIP);
+        test::writeFile(assets / "Sounds/Loop.json", LOOP);
+        test::writeFile(assets / "Sounds/Other.json", LOOP);
         test::writeFile(assets / "Sounds/Broken.json", R"({"layers": [{"wave": "sqaure"}]})");
     }
     std::vector<Kind> kinds() const {

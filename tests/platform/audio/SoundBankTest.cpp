@@ -12,7 +12,7 @@ using namespace jf;
 
 namespace {
 
-const char* kTone = R"({"layers": [{"frequency": 440, "envelope": {"attack": 0.005, "decay": 0.2}}]})";
+const char* TONE = R"({"layers": [{"frequency": 440, "envelope": {"attack": 0.005, "decay": 0.2}}]})";
 
 class SoundBankTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(SoundBankTest, ASoundIsRenderedOnceAndSharedAfterwards) {
-    write("Tone", kTone);
+    write("Tone", TONE);
     auto a = bank.clip("Sounds/Tone");
     EXPECT_EQ(a->name, "Sounds/Tone");
     EXPECT_NEAR(a->seconds(), 0.205, 0.001);
@@ -45,7 +45,7 @@ TEST_F(SoundBankTest, ASoundIsRenderedOnceAndSharedAfterwards) {
 }
 
 TEST_F(SoundBankTest, NearbyPitchesShareOneResampledCopy) {
-    write("Tone", kTone);
+    write("Tone", TONE);
     auto base = bank.clip("Sounds/Tone");
     auto up = bank.clip("Sounds/Tone", 1.1f);
     EXPECT_NE(up, base);
@@ -58,16 +58,16 @@ TEST_F(SoundBankTest, NearbyPitchesShareOneResampledCopy) {
 }
 
 TEST_F(SoundBankTest, TheOldestPitchIsDroppedWhenTooManyAreKept) {
-    write("Tone", kTone);
+    write("Tone", TONE);
     std::weak_ptr<const AudioClip> first = bank.clip("Sounds/Tone", 1.53f);
     EXPECT_FALSE(first.expired());
     // Whole semitones from half speed, skipping speed 1 (the written sound, always kept).
     size_t added = 0;
-    for (int i = 1; added < SoundBank::kPitchesPerSound; ++i)
+    for (int i = 1; added < SoundBank::PITCHES_PER_SOUND; ++i)
         if (i != 12) {
             bank.clip("Sounds/Tone", 0.5f * std::exp2(float(i) / 12.0f));
             ++added;
-            EXPECT_EQ(first.expired(), added == SoundBank::kPitchesPerSound) << added;
+            EXPECT_EQ(first.expired(), added == SoundBank::PITCHES_PER_SOUND) << added;
         }
     EXPECT_NEAR(bank.clip("Sounds/Tone", 1.53f)->pitch, 1.53f, 0.006f); // and comes back on demand
 }

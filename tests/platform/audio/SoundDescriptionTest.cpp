@@ -29,17 +29,17 @@ TEST_P(SoundDescriptionErrorTest, NamesTheFileAndTheJsonPath) {
     }
 }
 
-const char* kMusicHead = R"("tempo": 120, "beats": 4, "instruments": {"lead": {"layers": [{"ratio": 1}]}}, )";
+const char* MUSIC_HEAD = R"("tempo": 120, "beats": 4, "instruments": {"lead": {"layers": [{"ratio": 1}]}}, )";
 
 std::string music(const char* tracks) {
-    return std::string("{") + kMusicHead + "\"tracks\": " + tracks + "}";
+    return std::string("{") + MUSIC_HEAD + "\"tracks\": " + tracks + "}";
 }
 
-const std::string kUnknownInstrument = music(R"([{"instrument": "tuba", "notes": "C4"}])");
-const std::string kBadToken = music(R"([{"instrument": "lead", "notes": "C4 E4 H4 ."}])");
-const std::string kHoldNothing = music(R"([{"instrument": "lead", "notes": "_ C4"}])");
-const std::string kPatternTooLong = music(R"([{"instrument": "lead", "step": 1, "notes": "C4 D4 E4"}])");
-const std::string kNoNotes = music(R"([{"instrument": "lead"}])");
+const std::string UNKNOWN_INSTRUMENT = music(R"([{"instrument": "tuba", "notes": "C4"}])");
+const std::string BAD_TOKEN = music(R"([{"instrument": "lead", "notes": "C4 E4 H4 ."}])");
+const std::string HOLD_NOTHING = music(R"([{"instrument": "lead", "notes": "_ C4"}])");
+const std::string PATTERN_TOO_LONG = music(R"([{"instrument": "lead", "step": 1, "notes": "C4 D4 E4"}])");
+const std::string NO_NOTES = music(R"([{"instrument": "lead"}])");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundDescriptionErrorTest,
@@ -70,11 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "needs a \"type\""},
         BadSound{"zero echo delay", R"({"layers": [{}], "echo": {"delay": 0}})", "/echo/delay", "above 0"},
         BadSound{"peak above full scale", R"({"layers": [{}], "peak": 1.5})", "/peak", "between 0 and 1"},
-        BadSound{"unknown instrument", kUnknownInstrument.c_str(), "/tracks/0/instrument", "no instrument \"tuba\""},
-        BadSound{"bad note token", kBadToken.c_str(), "/tracks/0/notes", "step 3: \"H4\""},
-        BadSound{"hold at the start", kHoldNothing.c_str(), "/tracks/0/notes", "holds nothing"},
-        BadSound{"pattern longer than the loop", kPatternTooLong.c_str(), "/tracks/0/notes", "lasts 3"},
-        BadSound{"track without notes", kNoNotes.c_str(), "/tracks/0", "needs \"notes\""},
+        BadSound{"unknown instrument", UNKNOWN_INSTRUMENT.c_str(), "/tracks/0/instrument", "no instrument \"tuba\""},
+        BadSound{"bad note token", BAD_TOKEN.c_str(), "/tracks/0/notes", "step 3: \"H4\""},
+        BadSound{"hold at the start", HOLD_NOTHING.c_str(), "/tracks/0/notes", "holds nothing"},
+        BadSound{"pattern longer than the loop", PATTERN_TOO_LONG.c_str(), "/tracks/0/notes", "lasts 3"},
+        BadSound{"track without notes", NO_NOTES.c_str(), "/tracks/0", "needs \"notes\""},
         BadSound{"peak on an instrument",
                  R"({"tempo": 120, "beats": 4, "instruments": {"lead": {"peak": 0.5, "layers": [{}]}},
                      "tracks": [{"instrument": "lead", "notes": "C4"}]})",

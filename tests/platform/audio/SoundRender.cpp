@@ -27,7 +27,7 @@ double decibels(double level) {
 // silence), all in dB of full scale.
 void printStats(const AudioClip& clip, const std::string& file) {
     const auto& s = clip.samples;
-    const size_t window = kSampleRate / 10;
+    const size_t window = SAMPLE_RATE / 10;
     double peak = 0.0, sum = 0.0, windowSum = 0.0, loudest = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         double v = s[i] / 32768.0;
@@ -47,7 +47,7 @@ bool render(SoundBank& bank, const std::string& name, const std::filesystem::pat
     try {
         auto clip = bank.clip(name, pitch);
         std::string error;
-        if (!writeWav(out, clip->samples, kSampleRate, error)) {
+        if (!writeWav(out, clip->samples, SAMPLE_RATE, error)) {
             std::fprintf(stderr, "sound_render: %s\n", error.c_str());
             return false;
         }

@@ -21,7 +21,7 @@ std::vector<float> render(const std::string& json) {
 }
 
 size_t at(double seconds) {
-    return static_cast<size_t>(seconds * kSampleRate);
+    return static_cast<size_t>(seconds * SAMPLE_RATE);
 }
 
 float peakIn(const std::vector<float>& s, double from, double to) {
@@ -98,14 +98,14 @@ TEST(SynthTest, AnEffectLastsUntilItsLastLayerAndEchoHaveEnded) {
                         0.2},
          }) {
         auto s = render(c.json);
-        EXPECT_NEAR(double(s.size()) / kSampleRate, c.seconds, 0.001) << c.what; // less its inaudible end
+        EXPECT_NEAR(double(s.size()) / SAMPLE_RATE, c.seconds, 0.001) << c.what; // less its inaudible end
     }
 }
 
 TEST(SynthTest, TheEnvelopeRisesHoldsItsSustainAndEndsInSilence) {
     auto s = render(R"({"layers": [{"frequency": 1000, "envelope":
         {"attack": 0.05, "decay": 0.1, "sustain": 0.5, "hold": 0.1, "release": 0.1}}]})");
-    ASSERT_NEAR(double(s.size()), double(at(0.35)), 0.001 * kSampleRate);
+    ASSERT_NEAR(double(s.size()), double(at(0.35)), 0.001 * SAMPLE_RATE);
     EXPECT_LT(peakIn(s, 0.0, 0.002), 0.05f);
     EXPECT_GT(peakIn(s, 0.045, 0.055), 0.95f);
     EXPECT_NEAR(peakIn(s, 0.16, 0.24), 0.5f, 0.02f);
@@ -142,7 +142,7 @@ TEST(SynthTest, LevelsReachTheirPeakOrLoudness) {
         EXPECT_NEAR(loudness(render(json)), target, 0.1) << target;
     }
     auto loudSine = render(R"({"loudness": -2, "layers": [{"envelope": {"decay": 0, "sustain": 1, "hold": 0.3}}]})");
-    EXPECT_NEAR(peakIn(loudSine, 0.0, 1.0), kLoudnessPeakLimit, 1e-6f); // a sine at -2 dB RMS would clip
+    EXPECT_NEAR(peakIn(loudSine, 0.0, 1.0), LOUDNESS_PEAK_LIMIT, 1e-6f); // a sine at -2 dB RMS would clip
 }
 
 TEST(SynthTest, APitchSlideGlidesToItsTargetAndStaysThere) {

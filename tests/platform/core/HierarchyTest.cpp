@@ -102,7 +102,7 @@ TEST_P(StructureVersionTest, MovesOnEveryChangeOfStructureOfItsOwnEngineOnly) {
     expectLinksAgree(engine);
 }
 
-const VersionRow versionRows[] = {
+const VersionRow VERSION_ROWS[] = {
     {"CreatingARoot", [](Tree& t) { t.engine.createObject("N"); }, true},
     {"CreatingAChild", [](Tree& t) { t.engine.createObject("N", &t.r2.transform()); }, true},
     {"AddingAChild", [](Tree& t) { t.r2.addChild(std::make_unique<GameObject>("N")); }, true},
@@ -160,7 +160,7 @@ const VersionRow versionRows[] = {
      false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, StructureVersionTest, ::testing::ValuesIn(versionRows),
+INSTANTIATE_TEST_SUITE_P(Changes, StructureVersionTest, ::testing::ValuesIn(VERSION_ROWS),
                          [](const ::testing::TestParamInfo<VersionRow>& row) { return std::string(row.param.name); });
 
 struct ReorderRow {
@@ -239,7 +239,7 @@ TEST_P(BadMoveTest, IsRefusedWithAClearErrorAndChangesNothing) {
     expectLinksAgree(engine);
 }
 
-const BadMoveRow badMoveRows[] = {
+const BadMoveRow BAD_MOVE_ROWS[] = {
     {"AttachingNoObject", [](Tree& t, auto&) { t.engine.attach(nullptr); }, "no object"},
     {"AddingNoChild", [](Tree& t, auto&) { t.r1.addChild(nullptr); }, "no object"},
     {"AddingNoComponent", [](Tree& t, auto&) { t.r1.addComponent(std::unique_ptr<Component>()); }, "'R1'"},
@@ -262,7 +262,7 @@ const BadMoveRow badMoveRows[] = {
      "'N'"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Refused, BadMoveTest, ::testing::ValuesIn(badMoveRows),
+INSTANTIATE_TEST_SUITE_P(Refused, BadMoveTest, ::testing::ValuesIn(BAD_MOVE_ROWS),
                          [](const ::testing::TestParamInfo<BadMoveRow>& row) { return std::string(row.param.name); });
 
 TEST(HierarchyTest, OperationsOnADetachedObjectLeaveItToItsOwner) {

@@ -208,7 +208,7 @@ TEST_P(WalkChangesTest, CallbacksComeInTheWrittenOrder) {
     EXPECT_EQ(seen, row.expected);
 }
 
-const WalkRow walkRows[] = {
+const WalkRow WALK_ROWS[] = {
     {"ChildMovedFirstBetweenFramesUpdatesFirstNextFrame",
      0.0f,
      [](World& w) {
@@ -431,7 +431,7 @@ const WalkRow walkRows[] = {
       "A.update C.update B.update A.lateUpdate C.lateUpdate B.lateUpdate"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, WalkChangesTest, ::testing::ValuesIn(walkRows),
+INSTANTIATE_TEST_SUITE_P(Rows, WalkChangesTest, ::testing::ValuesIn(WALK_ROWS),
                          [](const ::testing::TestParamInfo<WalkRow>& row) { return std::string(row.param.name); });
 
 struct FixedStepCase {
