@@ -220,27 +220,47 @@ const std::vector<Component*>& Engine::walk() {
     if (walkVersion_ == structureVersion_)
         return walk_;
     walk_.clear();
-    auto visit = [&](auto&& self, GameObject& g) -> void {
-        for (const auto& c : g.components())
+    walkActive_.clear();
+    auto visit = [&](auto&& self, GameObject& g, bool parentActive) -> void {
+        const bool active = parentActive && g.activeSelf();
+        for (const auto& c : g.components()) {
             walk_.push_back(c.get());
+            walkActive_.push_back(active);
+        }
         for (Transform* child : g.transform().children())
-            self(self, child->gameObject());
+            self(self, child->gameObject(), active);
     };
     for (GameObject* root : activeScene_->rootObjects())
-        visit(visit, *root);
+        visit(visit, *root, true);
     for (GameObject* root : persistentScene_->rootObjects())
-        visit(visit, *root);
+        visit(visit, *root, true);
     walkVersion_ = structureVersion_;
     return walk_;
+}
+
+template <class F> void Engine::forEachActive(F&& f) {
+    walk();
+    const std::vector<Component*> list = walk_;
+    const std::vector<char> active = walkActive_;
+    const std::uint64_t version = structureVersion_;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        // Activity comes from the walk's own record while the structure is as it was (every change
+        // of activity is a change of structure); after a change it is asked again, object by object.
+        const bool on = version == structureVersion_ ? active[i] && c->enabled() : c->isActiveAndEnabled();
+        if (on)
+            f(*c);
+    }
 }
 
 void Engine::startPass() {
     // Components enabled during a start may start in the same pass; newly created ones too.
     for (size_t guard = 0; guard < 8; ++guard) {
         std::vector<Component*> pending;
-        for (Component* c : walk())
-            if (!c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled())
-                pending.push_back(c);
+        forEachActive([&](Component& c) {
+            if (!c.started_ && !c.destroyRequested_)
+                pending.push_back(&c);
+        });
         if (pending.empty())
             return;
         for (Component* c : pending) {
@@ -254,16 +274,13 @@ void Engine::startPass() {
 
 void Engine::runFixedStep() {
     time_.inFixedStep = true;
-    std::vector<Component*> list = walk();
-    for (Component* c : list) {
-        if (!c->isActiveAndEnabled())
-            continue;
-        if (!c->started_) {
-            c->started_ = true;
-            safeCall(*c, "start", [&] { c->start(); });
+    forEachActive([](Component& c) {
+        if (!c.started_) {
+            c.started_ = true;
+            safeCall(c, "start", [&] { c.start(); });
         }
-        safeCall(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
-    }
+        safeCall(c, "fixedUpdate", [&] { c.fixedUpdate(); });
+    });
     runSystems(Phase::FixedStep, time_.fixedDeltaTime);
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
@@ -292,20 +309,16 @@ void Engine::frame(float dt) {
         time_.accumulator = 0.0;
 
     startPass();
-    {
-        std::vector<Component*> list = walk();
-        for (Component* c : list)
-            if (c->started_ && c->isActiveAndEnabled())
-                safeCall(*c, "update", [&] { c->update(); });
-    }
+    forEachActive([](Component& c) {
+        if (c.started_)
+            safeCall(c, "update", [&] { c.update(); });
+    });
     runSystems(Phase::AfterUpdate, time_.deltaTime);
     scheduler_.run(time_.time);
-    {
-        std::vector<Component*> list = walk();
-        for (Component* c : list)
-            if (c->started_ && c->isActiveAndEnabled())
-                safeCall(*c, "lateUpdate", [&] { c->lateUpdate(); });
-    }
+    forEachActive([](Component& c) {
+        if (c.started_)
+            safeCall(c, "lateUpdate", [&] { c.lateUpdate(); });
+    });
     runSystems(Phase::Late, time_.deltaTime);
     runSystems(Phase::Render, time_.deltaTime);
     endOfFrame();

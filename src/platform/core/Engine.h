@@ -121,6 +121,9 @@ private:
 
     void startPass();
     void runFixedStep();
+    // Calls `f` for every component of the walk that is enabled on an active object, over the walk as
+    // it stood when this began.
+    template <class F> void forEachActive(F&& f);
     void endOfFrame();
     void destroyNow(GameObject& object);
     void destroyComponentNow(Component& component);
@@ -155,6 +158,7 @@ private:
 
     std::uint64_t structureVersion_ = 0; // Hierarchy records every change here
     std::vector<Component*> walk_;
+    std::vector<char> walkActive_; // per walk_ entry: its object is active in the hierarchy
     std::uint64_t walkVersion_ = ~std::uint64_t{0};
     Engine* previous_ = nullptr;
 };
