@@ -337,7 +337,8 @@ void GameManager::consoleLoad(DebugConsoleEvent& e, int index) {
     const int left = levelIndex_;
     const bool hadLevel = static_cast<bool>(level_);
     hideScreen();
-    unloadLevel(stage_ == Stage::Complete);
+    if (hadLevel) // with none on show there is no level to report as left
+        unloadLevel(stage_ == Stage::Complete);
     levelIndex_ = index;
     std::string failure;
     try {

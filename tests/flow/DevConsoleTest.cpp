@@ -313,6 +313,24 @@ TEST(DevConsoleMendTest, ALevelThatIsMissingWithoutAFallbackChangesNothing) {
     EXPECT_EQ(h.progression(), (std::vector<P>{{"Start", "1"}}));
 }
 
+TEST(DevConsoleMendTest, WithNoLevelLoadedOnlyALoadOfALevelThereIsActs) {
+    FlowHarness h(test::fixturesDir() / "flow" / "WithoutFallback" / "Levels");
+    h.start();
+    PlayerPrefs::setInt("LevelIndex", 7);
+    LogCapture log;
+    h.openGame();
+    ASSERT_EQ(h.gm().stage(), Stage::NoLevel);
+    const int index = h.gm().levelIndex();
+    EXPECT_EQ(command(h, "finish"), "no level is loaded");
+    EXPECT_NE(command(h, "next").find("and no fallback level 4"), std::string::npos);
+    EXPECT_EQ(h.gm().levelIndex(), index);
+    EXPECT_EQ(h.gm().stage(), Stage::NoLevel);
+    EXPECT_EQ(command(h, "load level 1"), "level 1");
+    EXPECT_EQ(h.levelName(), "Fixture level 1");
+    EXPECT_EQ(h.gm().stage(), Stage::StartScreen);
+    EXPECT_EQ(h.progression(), (std::vector<P>{{"Start", "1"}})) << "no level was there to fail";
+}
+
 TEST(DevConsoleMendTest, ALevelThatFailsToLoadTakesThePlayerBackToTheLevelLeft) {
     test::TempDir levels;
     const std::filesystem::path fixtures = test::fixturesDir() / "flow" / "Levels";
