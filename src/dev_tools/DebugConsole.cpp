@@ -15,6 +15,8 @@ namespace jf {
 
 void DebugConsole::start() {
     inputField_ = getComponent<InputField>();
+    if (InputField* field = inputField_.get(); field && field->placeholder)
+        hint_ = field->placeholder->text();
 }
 
 void DebugConsole::update() {
@@ -62,8 +64,8 @@ void DebugConsole::submit(const std::string& line) {
 void DebugConsole::show(const std::string& reply) {
     InputField* field = inputField_.get();
     Text* placeholder = field ? field->placeholder.get() : nullptr;
-    if (placeholder && !reply.empty())
-        placeholder->setText(reply);
+    if (placeholder)
+        placeholder->setText(reply.empty() ? hint_ : reply);
 }
 
 void DebugConsole::describe(ComponentBuilder<DebugConsole>& b) {

@@ -13,8 +13,9 @@ class InputField;
 // A one-line developer console on the object of a UI input field: Return hands the typed line, as
 // a DebugConsoleEvent, to eventListener and clears the field; Escape focuses the field for typing
 // and, pressed again, lets it go. The listener's reply (or the error it threw) is logged and shown in
-// the field's placeholder, so the answer stands where the line was typed. Return counts while the
-// field is focused or no text field has the keyboard, so another field's Return is not a command.
+// the field's placeholder (its own text comes back after a line without one), so the answer stands
+// where the line was typed. Return counts while the field is focused or no text field has the
+// keyboard, so another field's Return is not a command.
 class DebugConsole : public Component {
 public:
     static void describe(ComponentBuilder<DebugConsole>& b);
@@ -38,6 +39,7 @@ private:
 
     Ref<InputField> inputField_;
     std::string lastReply_;
+    std::string hint_; // the placeholder's own text, shown again after a line without a reply
 };
 
 } // namespace jf

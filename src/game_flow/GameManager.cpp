@@ -360,12 +360,17 @@ void GameManager::consoleLoad(DebugConsoleEvent& e, int index) {
     discardPartialLevel();
     levelIndex_ = left;
     if (hadLevel) {
+        std::string again;
         try {
             loadLevel();
-            reply += "; back at level " + std::to_string(left);
         } catch (const std::exception& error) {
+            again = error.what();
+        }
+        if (level_ && again.empty()) {
+            reply += "; back at level " + std::to_string(levelIndex_);
+        } else {
             discardPartialLevel();
-            reply += "; level " + std::to_string(left) + " failed to load again: " + error.what();
+            reply += "; level " + std::to_string(left) + " failed to load again" + (again.empty() ? "" : ": " + again);
         }
     }
     stage_ = level_ ? Stage::StartScreen : Stage::NoLevel;

@@ -132,6 +132,8 @@ TEST_F(ConsoleKeys, ReturnTypedIntoAnotherFieldIsNoConsoleCommand) {
 }
 
 TEST_F(ConsoleKeys, AnErrorInACommandIsShownAndTheConsoleGoesOn) {
+    const std::string hint = field->placeholder->text();
+    ASSERT_FALSE(hint.empty());
     console->eventListener = [](DebugConsoleEvent&) { throw std::runtime_error("bad things"); };
     LogCapture log;
     console->submit("finish");
@@ -140,6 +142,11 @@ TEST_F(ConsoleKeys, AnErrorInACommandIsShownAndTheConsoleGoesOn) {
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(log.contains("Console: finish: error: bad things"));
     engine().frame(1.0f / 60);
+
+    console->eventListener = [](DebugConsoleEvent&) {};
+    console->submit("quiet");
+    EXPECT_EQ(console->lastReply(), "");
+    EXPECT_EQ(field->placeholder->text(), hint) << "the hint comes back";
 }
 
 // The game at level 2, brought to one stage of its flow.
