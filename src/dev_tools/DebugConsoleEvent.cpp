@@ -1,5 +1,6 @@
 #include "dev_tools/DebugConsoleEvent.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -47,32 +48,39 @@ std::optional<int> DebugConsoleEvent::parseInt(std::string_view word) {
     return value;
 }
 
+const std::string* DebugConsoleEvent::wordAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(words_.size()))
+        return nullptr;
+    return &words_[static_cast<size_t>(index)];
+}
+
 bool DebugConsoleEvent::isInt() {
     iteratedIndex_ = 0;
     return andInt();
 }
 
 bool DebugConsoleEvent::andInt() {
-    if (iteratedIndex_ >= static_cast<int>(words_.size()))
-        return false;
-    if (!parseInt(words_[static_cast<size_t>(iteratedIndex_)]))
+    const std::string* word = wordAt(iteratedIndex_);
+    if (!word || !parseInt(*word))
         return false;
     ++iteratedIndex_;
     return true;
 }
 
 int DebugConsoleEvent::popInt() {
+    const int value = getInt(iteratedIndex_ - 1);
     --iteratedIndex_;
-    return getInt(iteratedIndex_);
+    return value;
 }
 
 int DebugConsoleEvent::getInt(int index) const {
-    if (index < 0 || index >= static_cast<int>(words_.size()))
+    const std::string* word = wordAt(index);
+    if (!word)
         throw std::out_of_range("Console word " + std::to_string(index) + " does not exist (the line has " +
                                 std::to_string(words_.size()) + " words)");
-    auto value = parseInt(words_[static_cast<size_t>(index)]);
+    auto value = parseInt(*word);
     if (!value)
-        throw std::invalid_argument("Console word '" + words_[static_cast<size_t>(index)] + "' is not an integer");
+        throw std::invalid_argument("Console word '" + *word + "' is not an integer");
     return *value;
 }
 
@@ -82,9 +90,11 @@ bool DebugConsoleEvent::isString(std::string_view s) {
 }
 
 bool DebugConsoleEvent::andString(std::string_view s) {
-    if (iteratedIndex_ >= static_cast<int>(words_.size()))
+    const std::string* word = wordAt(iteratedIndex_);
+    if (!word)
         return false;
-    return words_[static_cast<size_t>(iteratedIndex_++)] == s;
+    ++iteratedIndex_;
+    return *word == s;
 }
 
 bool DebugConsoleEvent::isStrings(const std::vector<std::string>& strings) {
@@ -93,7 +103,8 @@ bool DebugConsoleEvent::isStrings(const std::vector<std::string>& strings) {
     for (size_t i = 0; i < strings.size(); ++i)
         if (words_[i] != strings[i])
             return false;
-    iteratedIndex_ += static_cast<int>(strings.size());
+    // The cursor is never past the end, so this cannot overflow.
+    iteratedIndex_ = std::min(iteratedIndex_ + static_cast<int>(strings.size()), static_cast<int>(words_.size()));
     return true;
 }
 

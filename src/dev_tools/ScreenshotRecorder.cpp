@@ -68,8 +68,8 @@ void ScreenshotRecorder::captureScreenshot() {
 
 void ScreenshotRecorder::update() {
     const Input& input = Input::current();
-    captureScreenshot_ = captureScreenshot_ || input.getKeyDown("k");
-    captureVideo_ = input.getKey("v");
+    captureScreenshot_ = captureScreenshot_ || input.getHotkeyDown("k");
+    captureVideo_ = input.getHotkey("v");
     if (!captureScreenshot_ && !captureVideo_)
         return;
     captureScreenshot_ = false;

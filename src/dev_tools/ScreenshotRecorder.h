@@ -20,8 +20,9 @@ class RenderTexture;
 
 // Developer tool: renders the main camera into an off-screen image of captureWidth x captureHeight
 // and writes it to a numbered file: one file per press of K (or captureScreenshot()), and one per
-// frame while V is held (a frame sequence for videos). Encoding runs on the main thread; each file
-// is written by its own worker thread, which owns its bytes and shares nothing with the game.
+// frame while V is held (a frame sequence for videos); neither key counts while a text field has the
+// keyboard. Encoding runs on the main thread; each file is written by its own worker thread, which
+// owns its bytes and shares nothing with the game.
 //
 // Files are named "{folder}/screen_{width}x{height}_{n}.{ext}". With `folder` left empty, the folder
 // is "<data dir>/screenshots" (created when missing), numbering starts at the count of files already

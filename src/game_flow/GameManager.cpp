@@ -114,10 +114,20 @@ void GameManager::attachConsole() {
 }
 
 void GameManager::runTransition(void (GameManager::*action)()) {
+    stage_ = Stage::Transition;
     Ref<GameManager> self(this);
     auto run = [self, action] {
-        if (GameManager* gm = self.get())
+        GameManager* gm = self.get();
+        if (!gm)
+            return;
+        // Whatever the action leaves, the transition is over for the console.
+        try {
             (gm->*action)();
+        } catch (...) {
+            gm->stage_ = gm->level_ ? Stage::StartScreen : Stage::NoLevel;
+            throw;
+        }
+        gm->stage_ = gm->level_ ? Stage::StartScreen : Stage::NoLevel;
     };
     if (!gameTransition) {
         Log::error("GameManager.gameTransition is not set; changing the level without a transition");
@@ -222,6 +232,7 @@ void GameManager::hideScreen() {
 
 void GameManager::handleLevelStarted() {
     hideScreen();
+    stage_ = level_ ? Stage::Play : Stage::NoLevel;
     UIManager* screen = instantiateScreen(gameplayUiPrefab, "gameplayUiPrefab");
     ui_ = screen;
     if (Button* button = TransformUtils::find<Button>(&screen->transform())) {
@@ -255,6 +266,7 @@ void GameManager::restartAction() {
 
 void GameManager::handleLevelComplete() {
     hideScreen();
+    stage_ = Stage::Complete;
     ui_ = instantiateScreen(gameCompleteUiPrefab, "gameCompleteUiPrefab");
 }
 
@@ -281,32 +293,131 @@ void GameManager::resetAction() {
 }
 
 void GameManager::handleDebugConsoleEvent(DebugConsoleEvent& e) {
-    if (e.isStrings({"load", "level"}) && e.andInt()) {
-        int n = e.popInt();
-        hideScreen();
-        unloadLevel(false);
-        levelIndex_ = n;
-        loadLevel();
-    } else if (e.isString("next")) {
-        hideScreen();
-        unloadLevel(false);
-        levelIndex_ = stepLevel(levelIndex_, 1);
-        loadLevel();
-    } else if (e.isString("prev")) {
-        hideScreen();
-        unloadLevel(false);
-        levelIndex_ = stepLevel(levelIndex_, -1);
-        loadLevel();
-    } else if (e.isString("finish")) {
-        Level* level = level_.get();
-        EmojiPlayer* player =
-            level ? TransformUtils::find<EmojiPlayer>(&level->transform(), FINISH_SEARCH_DEPTH) : nullptr;
-        if (!player) {
-            Log::warning(level ? "finish: the level has no player emoji" : "finish: no level is loaded");
+    if (e.isStrings({"load", "level"})) {
+        if (!e.andInt()) {
+            const int at = e.cursor();
+            const auto& words = e.words();
+            e.reply(at < static_cast<int>(words.size())
+                        ? "'" + words[static_cast<size_t>(at)] + "' is not a level number"
+                        : std::string("load level needs a level number: load level N"));
             return;
         }
-        player->finish();
+        consoleLoad(e, e.popInt());
+    } else if (e.isString("next")) {
+        consoleLoad(e, stepLevel(levelIndex_, 1));
+    } else if (e.isString("prev")) {
+        consoleLoad(e, stepLevel(levelIndex_, -1));
+    } else if (e.isString("finish")) {
+        consoleFinish(e);
+    } else {
+        e.reply("unknown command; try load level N, next, prev or finish");
     }
+}
+
+void GameManager::consoleLoad(DebugConsoleEvent& e, int index) {
+    if (stage_ == Stage::Transition) {
+        e.reply("a level change is under way; try again once it is done");
+        return;
+    }
+    // The level that will load, as loadLevel picks it: the number asked for, else the fallback.
+    int target = index;
+    try {
+        if (!Resources::load(levelResourcePath(target)))
+            target = FALLBACK_LEVEL;
+        if (target != index && !Resources::load(levelResourcePath(target))) {
+            e.reply("there is no level " + std::to_string(index) + " and no fallback level " +
+                    std::to_string(FALLBACK_LEVEL));
+            return;
+        }
+    } catch (const std::exception& error) {
+        e.reply("level " + std::to_string(target) + " cannot be read: " + error.what());
+        return;
+    }
+
+    const int left = levelIndex_;
+    const bool hadLevel = static_cast<bool>(level_);
+    hideScreen();
+    if (hadLevel) // with none on show there is no level to report as left
+        unloadLevel(stage_ == Stage::Complete);
+    levelIndex_ = index;
+    std::string failure;
+    try {
+        loadLevel();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (level_ && failure.empty()) {
+        stage_ = Stage::StartScreen;
+        e.reply(levelIndex_ == index
+                    ? "level " + std::to_string(index)
+                    : "no level " + std::to_string(index) + "; level " + std::to_string(levelIndex_) + " instead");
+        return;
+    }
+
+    if (failure.empty())
+        failure = "no level was loaded";
+    std::string reply = "level " + std::to_string(target) + " failed to load: " + failure;
+    discardPartialLevel();
+    levelIndex_ = left;
+    if (hadLevel) {
+        std::string again;
+        try {
+            loadLevel();
+        } catch (const std::exception& error) {
+            again = error.what();
+        }
+        if (level_ && again.empty()) {
+            reply += "; back at level " + std::to_string(levelIndex_);
+        } else {
+            discardPartialLevel();
+            reply += "; level " + std::to_string(left) + " failed to load again" + (again.empty() ? "" : ": " + again);
+        }
+    }
+    stage_ = level_ ? Stage::StartScreen : Stage::NoLevel;
+    e.reply(reply);
+}
+
+void GameManager::discardPartialLevel() {
+    if (Level* level = level_.get())
+        destroy(level->gameObject());
+    level_.reset();
+    hideScreen();
+}
+
+void GameManager::consoleFinish(DebugConsoleEvent& e) {
+    switch (stage_) {
+    case Stage::NoLevel:
+        e.reply("no level is loaded");
+        return;
+    case Stage::Transition:
+        e.reply("a level change is under way; try again once it is done");
+        return;
+    case Stage::StartScreen:
+        e.reply("the level has not started; press play first");
+        return;
+    case Stage::Complete:
+        e.reply("the level is already finished");
+        return;
+    case Stage::Play:
+        break;
+    }
+    Level* level = level_.get();
+    EmojiPlayer* player = level ? TransformUtils::find<EmojiPlayer>(&level->transform(), FINISH_SEARCH_DEPTH) : nullptr;
+    if (!player) {
+        e.reply("the level has no player emoji");
+        return;
+    }
+    if (player->isFinished()) {
+        e.reply("the player has already finished");
+        return;
+    }
+    // The player's start-up, in the frame after play began, readies what its finish needs.
+    if (!player->hasStarted()) {
+        e.reply("the player is not ready yet; try again in a moment");
+        return;
+    }
+    player->finish();
+    e.reply("finished level " + std::to_string(levelIndex_));
 }
 
 void GameManager::describe(ComponentBuilder<GameManager>& b) {

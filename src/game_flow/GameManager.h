@@ -46,6 +46,11 @@ public:
     int levelIndex() const { return levelIndex_; }
     Level* level() const;
 
+    // Where the player is in the flow. A console command acts only where it can be carried out and
+    // otherwise changes nothing.
+    enum class Stage { NoLevel, StartScreen, Play, Complete, Transition };
+    Stage stage() const { return stage_; }
+
     // "Levels/" + number + "/Level".
     static std::string levelResourcePath(int index);
 
@@ -61,10 +66,17 @@ private:
     void resetAction();
     void readStoredLevelIndex();
     void attachConsole();
+    // The console's level change: from the level on show to level `index` (or the fallback for a
+    // number without a level), or, when that cannot be loaded, back to the level it left.
+    void consoleLoad(DebugConsoleEvent& e, int index);
+    void consoleFinish(DebugConsoleEvent& e);
+    // Removes a level and screen that a failed load left half made, without reporting them.
+    void discardPartialLevel();
 
     Ref<UIManager> ui_;
     Ref<Level> level_;
     int levelIndex_ = 1;
+    Stage stage_ = Stage::NoLevel;
 };
 
 } // namespace jf

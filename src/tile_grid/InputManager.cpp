@@ -3,12 +3,15 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "tile_grid/EngineScreenshot.h"
 
 #include <cmath>
+#include <exception>
 
 namespace jf {
 
-InputManager::InputManager() : captureScreenshot(captureEngineScreenshot) {
+InputManager::InputManager()
+    : captureScreenshot([](const std::string& name) { EngineScreenshot::current().request(name); }) {
     (void)restrictionLiftDelay_;
 }
 
@@ -47,18 +50,23 @@ void InputManager::update() {
 
 void InputManager::handleKeyboardInput() {
     const Input& input = Input::current();
-    if (input.getKeyDown("k") && captureScreenshot)
-        captureScreenshot(SCREENSHOT_NAME);
+    if (input.getHotkeyDown("k") && captureScreenshot) {
+        try {
+            captureScreenshot(SCREENSHOT_NAME);
+        } catch (const std::exception& e) {
+            Log::error(std::string("Screenshot not taken: ") + e.what());
+        }
+    }
     if (!inputEnabled_)
         return;
     // Tested once: several arrows in one frame all act, and the last in this order wins.
-    if (input.getKeyDown("left"))
+    if (input.getHotkeyDown("left"))
         onSwipeLeft();
-    if (input.getKeyDown("right"))
+    if (input.getHotkeyDown("right"))
         onSwipeRight();
-    if (input.getKeyDown("up"))
+    if (input.getHotkeyDown("up"))
         onSwipeUp();
-    if (input.getKeyDown("down"))
+    if (input.getHotkeyDown("down"))
         onSwipeDown();
 }
 

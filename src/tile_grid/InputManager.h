@@ -13,7 +13,8 @@ namespace jf {
 // Turns a touch swipe or an arrow key into one of four grid directions for a piece that moves tile
 // by tile. One direction at a time: a recognised swipe or key sets the direction and shuts input
 // off until the piece's driver calls stopMovingAndEnableInput(). Starts with input off. The K key
-// saves an engine screenshot named "Screenshot" whether or not input is on.
+// saves an engine screenshot named "Screenshot" whether or not input is on. Keys are shortcuts: none
+// counts while a text field has the keyboard.
 class InputManager : public Component {
 public:
     static void describe(ComponentBuilder<InputManager>& b);
@@ -24,8 +25,9 @@ public:
     bool Left = false;
     bool Right = false;
 
-    // Saves the screen under a file name; the engine's capture (a PNG in the data folder) unless a
-    // test or tool puts its own here.
+    // Saves the screen under a file name; by default a request to the engine's capture (a PNG of this
+    // frame in the data folder) unless a test or tool puts its own here. An error it throws is
+    // logged and the frame's arrow keys still count.
     std::function<void(const std::string& name)> captureScreenshot;
 
     InputManager();
@@ -65,9 +67,5 @@ private:
     float restrictionLiftDelay_ = 0.1f;
     bool inputEnabled_ = false;
 };
-
-// The engine's screen capture: the last drawn frame as <dataDir>/<name>.png. Throws
-// std::runtime_error when there is nothing to read back or the file cannot be written.
-void captureEngineScreenshot(const std::string& name);
 
 } // namespace jf

@@ -9,7 +9,7 @@ namespace {
 
 // One step of a word test run on a fresh event: which test, its argument, the expected answer and
 // the cursor afterwards.
-enum class Op { IsInt, AndInt, IsString, AndString, IsStrings, PopInt };
+enum class Op { IsInt, AndInt, IsString, AndString, IsStrings, PopInt, PopIntFails };
 struct Step {
     Op op;
     std::vector<std::string> words; // argument of the string tests
@@ -48,6 +48,10 @@ TEST_P(WordTests, AnswerAndMoveTheCursorAsTheConsoleRulesSay) {
         case Op::PopInt:
             got = e.popInt();
             break;
+        case Op::PopIntFails:
+            EXPECT_ANY_THROW(e.popInt()) << "line '" << c.line << "', step " << i;
+            got = 0;
+            break;
         }
         EXPECT_EQ(got, s.expected) << "line '" << c.line << "', step " << i;
         EXPECT_EQ(e.cursor(), s.cursorAfter) << "line '" << c.line << "', step " << i;
@@ -82,7 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"next", {{Op::IsStrings, {}, 1, 0}, {Op::IsStrings, {"next", "level"}, 0, 0}}},
         // isInt and isString restart at the first word.
         Case{"4 x", {{Op::AndInt, {}, 1, 1}, {Op::AndString, {"x"}, 1, 2}, {Op::IsInt, {}, 1, 1}}},
-        Case{"", {{Op::IsString, {""}, 1, 1}, {Op::AndString, {""}, 0, 1}}}));
+        Case{"", {{Op::IsString, {""}, 1, 1}, {Op::AndString, {""}, 0, 1}}},
+        // isStrings never moves the cursor past the end of the line.
+        Case{"a 5",
+             {{Op::AndString, {"a"}, 1, 1},
+              {Op::AndInt, {}, 1, 2},
+              {Op::IsStrings, {"a", "5"}, 1, 2},
+              {Op::PopInt, {}, 5, 1}}},
+        // A pop that fails leaves the cursor where it was, and later reads stay inside the line.
+        Case{"", {{Op::PopIntFails, {}, 0, 0}, {Op::AndInt, {}, 0, 0}, {Op::AndString, {""}, 1, 1}}},
+        Case{"x 1",
+             {{Op::PopIntFails, {}, 0, 0},
+              {Op::AndString, {"x"}, 1, 1},
+              {Op::PopIntFails, {}, 0, 1},
+              {Op::AndInt, {}, 1, 2},
+              {Op::PopInt, {}, 1, 1}}},
+        Case{"5", {{Op::IsInt, {}, 1, 1}, {Op::PopInt, {}, 5, 0}, {Op::PopIntFails, {}, 0, 0}, {Op::AndInt, {}, 1, 1}}},
+        Case{"load level",
+             {{Op::IsStrings, {"load", "level"}, 1, 2}, {Op::PopIntFails, {}, 0, 2}, {Op::AndInt, {}, 0, 2}}}));
 
 TEST(DebugConsoleEventTest, SplitsAtEverySeparatorKeepingEmptyWords) {
     EXPECT_EQ(DebugConsoleEvent("").words(), (std::vector<std::string>{""}));
@@ -96,6 +117,15 @@ TEST(DebugConsoleEventTest, ReadingAWordThatIsNotThereOrNotANumberIsAnError) {
     EXPECT_THROW(e.getInt(2), std::out_of_range);
     EXPECT_THROW(e.getInt(-1), std::out_of_range);
     EXPECT_THROW(e.popInt(), std::out_of_range); // cursor 0: there is no word before it
+    EXPECT_EQ(e.cursor(), 0);
+}
+
+TEST(DebugConsoleEventTest, TheListenersLastReplyIsTheAnswer) {
+    DebugConsoleEvent e("next");
+    EXPECT_EQ(e.replyText(), "");
+    e.reply("first");
+    e.reply("Level 2");
+    EXPECT_EQ(e.replyText(), "Level 2");
 }
 
 } // namespace

@@ -138,6 +138,22 @@ TEST_F(Recorder, KPressedWhileVIsHeldCapturesOnceInThatFrame) {
     EXPECT_EQ(filesIn(shots()), (std::set<std::string>{"screen_64x32_0.ppm", "screen_64x32_1.ppm"}));
 }
 
+TEST_F(Recorder, KeysTypedIntoATextFieldCaptureNothing) {
+    int field = 0;
+    engine.input().takeKeyboard(&field);
+    pressK();
+    key(InputEvent::Kind::KeyDown, "v");
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_FALSE(fs::exists(shots())) << "typing k or v into the console is no capture";
+
+    engine.input().releaseKeyboard(&field);
+    frame(); // v is still held: now it records
+    key(InputEvent::Kind::KeyUp, "v");
+    frame();
+    EXPECT_EQ(filesIn(shots()), (std::set<std::string>{"screen_64x32_0.ppm"}));
+}
+
 TEST_F(Recorder, CaptureScreenshotTakesOneFrameAtTheNextUpdate) {
     recorder->captureScreenshot();
     EXPECT_FALSE(fs::exists(shots()));

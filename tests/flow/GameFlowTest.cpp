@@ -161,6 +161,8 @@ TEST_F(GameFlowTest, FinishOnTheConsoleShowsTheCompleteScreen) {
     h.openGame();
     auto* player = dynamic_cast<FixturePlayer*>(h.gm().level()->player());
     ASSERT_NE(player, nullptr);
+    h.pressFirstButton(); // start: finish acts only in play
+    h.run(0.1f);
     h.type("finish");
     EXPECT_EQ(player->finishCalls, 1);
     EXPECT_EQ(h.gm().getUi()->gameObject().name(), "GameCompleteScreen");

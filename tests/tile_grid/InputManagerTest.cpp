@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace jf {
 namespace {
@@ -150,6 +151,35 @@ TEST_F(SwipeInput, TheScreenshotKeyWorksWhetherOrNotInputIsOn) {
     manager.stopMovingAndDisableInput();
     key("k");
     EXPECT_EQ(screenshots, (std::vector<std::string>{"Screenshot", "Screenshot"}));
+}
+
+TEST_F(SwipeInput, AFailingScreenshotStillLeavesTheFramesArrowKeys) {
+    manager.captureScreenshot = [](const std::string&) { throw std::runtime_error("no display"); };
+    InputEvent k, left;
+    k.kind = left.kind = InputEvent::Kind::KeyDown;
+    k.key = "k";
+    left.key = "left";
+    engine.input().push(k);
+    engine.input().push(left);
+    frame();
+    EXPECT_TRUE(manager.Left);
+    EXPECT_TRUE(log.contains("Screenshot not taken: no display"));
+}
+
+TEST_F(SwipeInput, KeysTypedIntoATextFieldAreNeitherMovesNorScreenshots) {
+    int field = 0;
+    engine.input().takeKeyboard(&field);
+    for (const char* name : {"k", "left", "right", "up", "down"})
+        key(name);
+    EXPECT_EQ(flags(), 0);
+    EXPECT_TRUE(manager.inputEnabled());
+    EXPECT_TRUE(screenshots.empty());
+
+    engine.input().releaseKeyboard(&field);
+    key("k");
+    key("up");
+    EXPECT_TRUE(manager.Up);
+    EXPECT_EQ(screenshots, (std::vector<std::string>{"Screenshot"}));
 }
 
 TEST_F(SwipeInput, ForcedMovementAddsItsFlagAndShutsInputOff) {

@@ -26,6 +26,11 @@ bool Input::getKeyUp(std::string_view name) const {
     return keysUp_.find(name) != keysUp_.end();
 }
 
+void Input::releaseKeyboard(const void* owner) {
+    if (keyboardOwner_ == owner)
+        keyboardOwner_ = nullptr;
+}
+
 void Input::reset() {
     pending_.clear();
     applied_.clear();

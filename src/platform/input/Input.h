@@ -39,6 +39,7 @@ public:
     void push(const InputEvent& e) { pending_.push_back(e); }
     // Applies the events pushed since the last frame.
     void beginFrame();
+    // Forgets every touch, key and pending event; a text field keeps the keyboard until it lets go.
     void reset();
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -58,6 +59,17 @@ public:
     // Text typed this frame.
     const std::string& inputString() const { return text_; }
 
+    // A focused text field takes the keyboard: while it is taken, keys are typing, not shortcuts.
+    // `owner` only identifies the field (never dereferenced); a release by anyone else does nothing.
+    void takeKeyboard(const void* owner) { keyboardOwner_ = owner; }
+    void releaseKeyboard(const void* owner);
+    bool keyboardTaken() const { return keyboardOwner_ != nullptr; }
+    bool keyboardTakenBy(const void* owner) const { return owner != nullptr && keyboardOwner_ == owner; }
+    // Keys as shortcuts: getKey / getKeyDown, but false while a text field has the keyboard. Every
+    // shortcut reads these; only a text field and the owner of one (a console) read the keys above.
+    bool getHotkey(std::string_view name) const { return !keyboardTaken() && getKey(name); }
+    bool getHotkeyDown(std::string_view name) const { return !keyboardTaken() && getKeyDown(name); }
+
     // When on, touches also drive mouse button 0 and the mouse position (the first touch only).
     bool simulateMouseWithTouches = false;
     // When on, the mouse also acts as finger 0 (desktop play without a touch screen).
@@ -74,6 +86,7 @@ private:
     Vec2 mousePosition_;
     std::set<std::string, std::less<>> keysHeld_, keysDown_, keysUp_;
     std::string text_;
+    const void* keyboardOwner_ = nullptr;
 };
 
 } // namespace jf

@@ -67,12 +67,14 @@ void InputField::activateInputField() {
         return;
     select();
     UiSystem::current().setFocusedField(this);
+    Input::current().takeKeyboard(this);
 }
 
 void InputField::deactivateInputField() {
     UiSystem& ui = UiSystem::current();
     if (ui.focusedField() == this)
         ui.setFocusedField(nullptr);
+    Input::current().releaseKeyboard(this);
 }
 
 bool InputField::isFocused() const {
@@ -99,9 +101,12 @@ void InputField::start() {
 }
 
 void InputField::update() {
-    if (!isFocused())
+    Input& input = Input::current();
+    if (!isFocused()) {
+        // Focus moved on without this field being told (the UI service set another or none).
+        input.releaseKeyboard(this);
         return;
-    const Input& input = Input::current();
+    }
     std::string next = text_;
     for (char ch : input.inputString()) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -125,6 +130,7 @@ void InputField::onDisable() {
     if (Engine* e = Engine::tryCurrent())
         if (UiSystem* ui = e->findService<UiSystem>(); ui && ui->focusedField() == this)
             ui->setFocusedField(nullptr);
+    Input::current().releaseKeyboard(this);
 }
 
 void InputField::refresh() {

@@ -12,7 +12,8 @@ namespace jf {
 // A one-line text entry. A press on it (or select() + activateInputField()) focuses it; while focused,
 // the text typed each frame (Input::inputString()) is appended and the "backspace" key removes the
 // last character. Return and Escape are left to the field's owner (a console submits on Return and
-// refocuses on Escape). Only one field is focused at a time; a press elsewhere unfocuses it.
+// refocuses on Escape). Only one field is focused at a time; a press elsewhere unfocuses it. While
+// focused the field holds the keyboard (Input::takeKeyboard), so that what is typed is no shortcut.
 // The text shows in textComponent (the child "Text" is used when unset); placeholder shows while the
 // text is empty.
 class InputField : public Selectable {

@@ -3,7 +3,9 @@
 #include "UiTestScene.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace jf {
@@ -71,6 +73,74 @@ TEST_F(InputFieldTyping, APressFocusesTheFieldAndAPressElsewhereUnfocusesIt) {
     EXPECT_FALSE(field->isFocused());
     type("c");
     EXPECT_EQ(field->text(), "ab");
+}
+
+// Every way a field gains or loses focus must take or give back the keyboard, or typing would
+// press shortcuts (or shortcuts would stay dead after the field lets go).
+TEST_F(InputFieldTyping, TheKeyboardIsTakenExactlyWhileTheFieldIsFocused) {
+    const Input& input = ui.engine.input();
+    struct Case {
+        const char* how;
+        std::function<void()> focus;
+        std::function<void()> unfocus;
+    };
+    const Case cases[] = {
+        {"activate, deactivate", [&] { field->activateInputField(); }, [&] { field->deactivateInputField(); }},
+        {"press on it, press elsewhere",
+         [&] {
+             tapAt({270, 480});
+         },
+         [&] {
+             tapAt({270, 900});
+         }},
+        {"activate, disable", [&] { field->activateInputField(); }, [&] { field->setEnabled(false); }},
+        {"activate, deactivate the object", [&] { field->activateInputField(); },
+         [&] { field->gameObject().setActive(false); }},
+        {"activate, the UI service drops the focus", [&] { field->activateInputField(); },
+         [&] {
+             UiSystem::current().setFocusedField(nullptr);
+             ui.frame();
+         }},
+    };
+    for (const Case& c : cases) {
+        field->setEnabled(true);
+        field->gameObject().setActive(true);
+        ui.frame();
+        ASSERT_FALSE(input.keyboardTaken()) << c.how;
+        c.focus();
+        EXPECT_TRUE(field->isFocused()) << c.how;
+        EXPECT_TRUE(input.keyboardTakenBy(field)) << c.how;
+        c.unfocus();
+        EXPECT_FALSE(field->isFocused()) << c.how;
+        EXPECT_FALSE(input.keyboardTaken()) << c.how;
+    }
+}
+
+TEST_F(InputFieldTyping, KeysTypedIntoTheFieldAreNotHotkeys) {
+    field->activateInputField();
+    ui.engine.input().push({InputEvent::Kind::KeyDown, 0, {}, "v"});
+    ui.engine.input().push({InputEvent::Kind::Text, 0, {}, "v"});
+    ui.frame();
+    const Input& input = ui.engine.input();
+    EXPECT_EQ(field->text(), "v");
+    EXPECT_TRUE(input.getKey("v")) << "the field and its owner still see the key";
+    EXPECT_FALSE(input.getHotkey("v"));
+    EXPECT_FALSE(input.getHotkeyDown("v"));
+    field->deactivateInputField();
+    EXPECT_TRUE(input.getHotkey("v")) << "a held key is a shortcut again once the field lets go";
+}
+
+TEST_F(InputFieldTyping, AFieldLosingFocusToAnotherDoesNotFreeTheOthersKeyboard) {
+    UiImage& box = ui.add<UiImage>("Other", {0, 300}, {800, 100});
+    InputField& other = box.gameObject().addComponent<InputField>();
+    ui.frame();
+    field->activateInputField();
+    other.activateInputField();
+    ui.frame();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_TRUE(ui.engine.input().keyboardTakenBy(&other));
+    field->deactivateInputField();
+    EXPECT_TRUE(ui.engine.input().keyboardTakenBy(&other));
 }
 
 TEST_F(InputFieldTyping, SettingTheTextReplacesItAndRespectsTheLimit) {
