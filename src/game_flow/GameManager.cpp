@@ -76,7 +76,7 @@ void GameManager::start() {
     Time::setTargetFrameRate(60);
     readStoredLevelIndex();
     attachConsole();
-    runTransition(&GameManager::loadLevel);
+    runTransition(&GameManager::firstLoadAction);
 }
 
 void GameManager::readStoredLevelIndex() {
@@ -140,32 +140,59 @@ void GameManager::runTransition(void (GameManager::*action)()) {
     });
 }
 
-void GameManager::loadLevel() {
-    if (level_)
-        throw std::logic_error("Attempting to load a level while one is already loaded");
+int GameManager::levelLoadedFor(int index) const {
+    return Engine::current().service<Resources>().exists(levelResourcePath(index)) ? index : FALLBACK_LEVEL;
+}
 
-    const std::string path = levelResourcePath(levelIndex_);
+Level& GameManager::createLevel(int& index) {
+    const std::string path = levelResourcePath(index);
     std::shared_ptr<const Template> tmpl = Resources::load(path);
     if (!tmpl) {
-        if (levelIndex_ == FALLBACK_LEVEL) {
+        if (index == FALLBACK_LEVEL) {
             // Asking for the fallback again would never end.
-            Log::error("Level resource \"" + path + "\" is missing, and play falls back to it after the last level; " +
-                       "no level is loaded");
-            return;
+            throw std::runtime_error("Level resource \"" + path +
+                                     "\" is missing, and play falls back to it after the last level");
         }
-        levelIndex_ = FALLBACK_LEVEL;
-        loadLevel();
+        index = FALLBACK_LEVEL;
+        return createLevel(index);
+    }
+    std::unique_ptr<GameObject> built = buildObjects(*tmpl);
+    if (!built->getComponent<Level>())
+        throw std::runtime_error("Level template " + path + " has no Level component on its root");
+    GameObject& object = Engine::current().attach(std::move(built));
+    Level* level = object.getComponent<Level>();
+    if (!level->isReady()) {
+        destroy(object);
+        throw std::runtime_error("Level template " + path + " did not start: " +
+                                 (level->startupError().empty() ? "its Level was not woken" : level->startupError()));
+    }
+    return *level;
+}
+
+void GameManager::changeLevel(int index, bool leftCompleted) {
+    int loaded = index;
+    Level* level = nullptr;
+    try {
+        level = &createLevel(loaded);
+    } catch (const std::exception& e) {
+        Log::error("Level " + std::to_string(loaded) + " could not be loaded: " + e.what());
+        showLevelError(loaded, leftCompleted);
         return;
     }
-
-    GameObject& levelObject = instantiate(*tmpl);
-    Level* level = levelObject.getComponent<Level>();
-    if (!level) {
-        destroy(levelObject);
-        throw std::runtime_error("Level template " + path + " has no Level component on its root");
-    }
+    unloadLevel(leftCompleted);
     level_ = level;
+    levelIndex_ = loaded;
+    showStartScreen();
 
+    PlayerPrefs::setInt(LEVEL_INDEX_KEY, levelIndex_);
+
+    if (auto* events = getComponent<AppEventsHelper>())
+        events->onLevelStarted(levelIndex_);
+    if (auto* progression = getComponent<ProgressionAnalyticsHelper>())
+        progression->onLevelStarted(levelIndex_);
+}
+
+void GameManager::showStartScreen() {
     UIManager* screen = instantiateScreen(gameStartUiPrefab, "gameStartUiPrefab");
     ui_ = screen;
     screen->backgroundColor = ColorUtils::set("0x00CFF3").get();
@@ -186,18 +213,81 @@ void GameManager::loadLevel() {
     } else {
         Log::error("Start screen " + gameStartUiPrefab.path() + " has no button");
     }
+}
 
-    PlayerPrefs::setInt(LEVEL_INDEX_KEY, levelIndex_);
+void GameManager::showLevelError(int failedIndex, bool leftCompleted) {
+    hideScreen();
+    UIManager* screen = instantiateScreen(levelErrorUiPrefab, "levelErrorUiPrefab");
+    ui_ = screen;
+    if (Text* title = TransformUtils::find<Text>(&screen->transform(), "Title"))
+        title->setText("Level " + std::to_string(failedIndex) + "\ncould not be loaded");
 
-    if (auto* events = getComponent<AppEventsHelper>())
-        events->onLevelStarted(levelIndex_);
-    if (auto* progression = getComponent<ProgressionAnalyticsHelper>())
-        progression->onLevelStarted(levelIndex_);
+    // Forward past the broken level, or back to the level on show; with no level on show, back to the
+    // one before the broken level, or else the first. The broken level itself is no way on, unless
+    // there is no other: then the one button tries it again.
+    const int skipTo = levelLoadedFor(stepLevel(failedIndex, 1));
+    int backTo = levelIndex_;
+    if (!level_) {
+        const int before = stepLevel(failedIndex, -1);
+        backTo = levelLoadedFor(levelLoadedFor(before) == before ? before : 1);
+    }
+    const bool stuck = skipTo == failedIndex && backTo == failedIndex;
+    struct Choice {
+        const char* button;
+        int level;
+        bool shown;
+        std::string label;
+    };
+    const Choice choices[] = {{"SkipButton", stuck ? failedIndex : skipTo, stuck || skipTo != failedIndex,
+                               stuck ? std::string("TRY AGAIN") : "PLAY LEVEL " + std::to_string(skipTo)},
+                              {"BackButton", backTo, !stuck && backTo != failedIndex && backTo != skipTo,
+                               (level_ ? "BACK TO LEVEL " : "PLAY LEVEL ") + std::to_string(backTo)}};
+    for (const Choice& choice : choices) {
+        Button* button = TransformUtils::find<Button>(&screen->transform(), choice.button);
+        if (!button) {
+            Log::error("Level error screen " + levelErrorUiPrefab.path() + " has no button named " + choice.button);
+            continue;
+        }
+        if (!choice.shown) {
+            button->gameObject().setActive(false);
+            if (Graphic* shadow =
+                    TransformUtils::find<Graphic>(&screen->transform(), std::string(choice.button) + "Shadow"))
+                shadow->gameObject().setActive(false);
+            continue;
+        }
+        if (Text* label = TransformUtils::find<Text>(&button->transform(), "Label"))
+            label->setText(choice.label);
+        Ref<GameManager> self(this);
+        Ref<UIManager> shown(screen);
+        const int level = choice.level;
+        // Only while this screen is the one on show: the first click hides it, so a second does nothing.
+        button->onClick.addListener([self, shown, level, leftCompleted] {
+            GameManager* gm = self.get();
+            if (!gm || !shown || gm->ui_.get() != shown.get())
+                return;
+            gm->hideScreen();
+            gm->chosenLevel_ = level;
+            gm->chosenLeavesCompleted_ = leftCompleted;
+            gm->runTransition(&GameManager::chosenLevelAction);
+        });
+    }
+}
+
+void GameManager::firstLoadAction() {
+    if (level_)
+        throw std::logic_error("Attempting to load a level while one is already loaded");
+    changeLevel(levelIndex_, false);
+}
+
+void GameManager::chosenLevelAction() {
+    changeLevel(chosenLevel_, chosenLeavesCompleted_);
 }
 
 void GameManager::unloadLevel(bool levelCompleted) {
-    if (Level* level = level_.get())
-        destroy(level->gameObject());
+    Level* level = level_.get();
+    if (!level)
+        return;
+    destroy(level->gameObject());
     level_.reset();
 
     if (auto* events = getComponent<AppEventsHelper>()) {
@@ -249,8 +339,7 @@ void GameManager::restartLevel() {
 }
 
 void GameManager::restartAction() {
-    unloadLevel(false);
-    loadLevel();
+    changeLevel(levelIndex_, false);
 }
 
 void GameManager::handleLevelComplete() {
@@ -264,9 +353,7 @@ void GameManager::handleAdvanceLevel() {
 }
 
 void GameManager::advanceAction() {
-    unloadLevel(true);
-    levelIndex_ = stepLevel(levelIndex_, 1);
-    loadLevel();
+    changeLevel(stepLevel(levelIndex_, 1), true);
 }
 
 void GameManager::handleResetGame() {
@@ -275,28 +362,20 @@ void GameManager::handleResetGame() {
 }
 
 void GameManager::resetAction() {
-    unloadLevel(true);
-    levelIndex_ = 1;
-    loadLevel();
+    changeLevel(1, true);
 }
 
 void GameManager::handleDebugConsoleEvent(DebugConsoleEvent& e) {
     if (e.isStrings({"load", "level"}) && e.andInt()) {
         int n = e.popInt();
         hideScreen();
-        unloadLevel(false);
-        levelIndex_ = n;
-        loadLevel();
+        changeLevel(n, false);
     } else if (e.isString("next")) {
         hideScreen();
-        unloadLevel(false);
-        levelIndex_ = stepLevel(levelIndex_, 1);
-        loadLevel();
+        changeLevel(stepLevel(levelIndex_, 1), false);
     } else if (e.isString("prev")) {
         hideScreen();
-        unloadLevel(false);
-        levelIndex_ = stepLevel(levelIndex_, -1);
-        loadLevel();
+        changeLevel(stepLevel(levelIndex_, -1), false);
     } else if (e.isString("finish")) {
         Level* level = level_.get();
         EmojiPlayer* player =
@@ -317,6 +396,7 @@ void GameManager::describe(ComponentBuilder<GameManager>& b) {
         .field("endGameUiPrefab", &GameManager::endGameUiPrefab)
         .field("gameTransition", &GameManager::gameTransition)
         .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
+        .field("levelErrorUiPrefab", &GameManager::levelErrorUiPrefab)
         .method("restartLevel", &GameManager::restartLevel)
         .method("handleLevelStarted", &GameManager::handleLevelStarted)
         .method("handleLevelComplete", &GameManager::handleLevelComplete)
