@@ -183,8 +183,8 @@ void Engine::loadSceneNow(const std::string& name) {
         throw std::logic_error("no scene loader is set");
     SceneRoots roots = sceneLoader_(*this, name);
     for (const auto& root : roots)
-        if (!root || root->scene() || root->transform().parent())
-            throw std::logic_error("the scene loader of '" + name + "' handed over a root that is none or in place");
+        if (!root)
+            throw std::logic_error("the scene loader of '" + name + "' handed over an empty root");
     unloadScene(*activeScene_);
     // Both scenes are empty here, so the swap changes no walk; the new roots are recorded as they go in.
     activeScene_ = std::make_unique<Scene>(name);

@@ -149,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P(Loaders, FailedSceneLoadTest,
                                                              throw std::runtime_error("broken second root");
                                                          },
                                                          "broken second root"},
-                                           FailingLoader{"HandsOverNoRoot",
+                                           FailingLoader{"HandsOverAnEmptyRoot",
                                                          [] {
                                                              Engine::SceneRoots roots;
                                                              roots.push_back(probeObject("Built"));
                                                              roots.push_back(nullptr);
                                                              return roots;
                                                          },
-                                                         "handed over a root that is none"}),
+                                                         "handed over an empty root"}),
                          [](const ::testing::TestParamInfo<FailingLoader>& p) { return std::string(p.param.name); });
 
 // The content loader: a scene file whose second root refers to an object that is not there fails
