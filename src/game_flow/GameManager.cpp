@@ -76,7 +76,7 @@ void GameManager::start() {
     Time::setTargetFrameRate(60);
     readStoredLevelIndex();
     attachConsole();
-    runTransition(&GameManager::loadLevel);
+    runTransition(&GameManager::firstLoadAction);
 }
 
 void GameManager::readStoredLevelIndex() {
@@ -121,13 +121,17 @@ void GameManager::runTransition(void (GameManager::*action)()) {
         if (!gm)
             return;
         // Whatever the action leaves, the transition is over for the console.
+        auto settle = [gm] {
+            if (gm->stage_ == Stage::Transition)
+                gm->stage_ = gm->level_ ? Stage::StartScreen : Stage::NoLevel;
+        };
         try {
             (gm->*action)();
         } catch (...) {
-            gm->stage_ = gm->level_ ? Stage::StartScreen : Stage::NoLevel;
+            settle();
             throw;
         }
-        gm->stage_ = gm->level_ ? Stage::StartScreen : Stage::NoLevel;
+        settle();
     };
     if (!gameTransition) {
         Log::error("GameManager.gameTransition is not set; changing the level without a transition");
@@ -150,32 +154,63 @@ void GameManager::runTransition(void (GameManager::*action)()) {
     });
 }
 
-void GameManager::loadLevel() {
-    if (level_)
-        throw std::logic_error("Attempting to load a level while one is already loaded");
+int GameManager::levelLoadedFor(int index) const {
+    return Engine::current().service<Resources>().exists(levelResourcePath(index)) ? index : FALLBACK_LEVEL;
+}
 
-    const std::string path = levelResourcePath(levelIndex_);
+Level& GameManager::createLevel(int& index) {
+    const std::string path = levelResourcePath(index);
     std::shared_ptr<const Template> tmpl = Resources::load(path);
     if (!tmpl) {
-        if (levelIndex_ == FALLBACK_LEVEL) {
+        if (index == FALLBACK_LEVEL) {
             // Asking for the fallback again would never end.
-            Log::error("Level resource \"" + path + "\" is missing, and play falls back to it after the last level; " +
-                       "no level is loaded");
-            return;
+            throw std::runtime_error("Level resource \"" + path +
+                                     "\" is missing, and play falls back to it after the last level");
         }
-        levelIndex_ = FALLBACK_LEVEL;
-        loadLevel();
-        return;
+        index = FALLBACK_LEVEL;
+        return createLevel(index);
     }
-
-    GameObject& levelObject = instantiate(*tmpl);
-    Level* level = levelObject.getComponent<Level>();
-    if (!level) {
-        destroy(levelObject);
+    std::unique_ptr<GameObject> built = buildObjects(*tmpl);
+    if (!built->getComponent<Level>())
         throw std::runtime_error("Level template " + path + " has no Level component on its root");
+    GameObject& object = Engine::current().attach(std::move(built));
+    Level* level = object.getComponent<Level>();
+    if (!level->isReady()) {
+        destroy(object);
+        throw std::runtime_error("Level template " + path + " did not start: " +
+                                 (level->startupError().empty() ? "its Level was not woken" : level->startupError()));
     }
-    level_ = level;
+    return *level;
+}
 
+void GameManager::changeLevel(int index, bool leftCompleted) {
+    int loaded = index;
+    try {
+        replaceLevel(loaded, leftCompleted);
+    } catch (const std::exception& e) {
+        Log::error("Level " + std::to_string(loaded) + " could not be loaded: " + e.what());
+        showLevelError(loaded, leftCompleted);
+    }
+}
+
+void GameManager::replaceLevel(int& index, bool leftCompleted) {
+    Level& level = createLevel(index);
+    hideScreen();
+    unloadLevel(leftCompleted);
+    level_ = &level;
+    levelIndex_ = index;
+    showStartScreen();
+    stage_ = Stage::StartScreen;
+
+    PlayerPrefs::setInt(LEVEL_INDEX_KEY, levelIndex_);
+
+    if (auto* events = getComponent<AppEventsHelper>())
+        events->onLevelStarted(levelIndex_);
+    if (auto* progression = getComponent<ProgressionAnalyticsHelper>())
+        progression->onLevelStarted(levelIndex_);
+}
+
+void GameManager::showStartScreen() {
     UIManager* screen = instantiateScreen(gameStartUiPrefab, "gameStartUiPrefab");
     ui_ = screen;
     screen->backgroundColor = ColorUtils::set("0x00CFF3").get();
@@ -196,18 +231,82 @@ void GameManager::loadLevel() {
     } else {
         Log::error("Start screen " + gameStartUiPrefab.path() + " has no button");
     }
+}
 
-    PlayerPrefs::setInt(LEVEL_INDEX_KEY, levelIndex_);
+void GameManager::showLevelError(int failedIndex, bool leftCompleted) {
+    hideScreen();
+    stage_ = Stage::LevelError;
+    UIManager* screen = instantiateScreen(levelErrorUiPrefab, "levelErrorUiPrefab");
+    ui_ = screen;
+    if (Text* title = TransformUtils::find<Text>(&screen->transform(), "Title"))
+        title->setText("Level " + std::to_string(failedIndex) + "\ncould not be loaded");
 
-    if (auto* events = getComponent<AppEventsHelper>())
-        events->onLevelStarted(levelIndex_);
-    if (auto* progression = getComponent<ProgressionAnalyticsHelper>())
-        progression->onLevelStarted(levelIndex_);
+    // Forward past the broken level, or back to the level on show; with no level on show, back to the
+    // one before the broken level, or else the first. The broken level itself is no way on, unless
+    // there is no other: then the one button tries it again.
+    const int skipTo = levelLoadedFor(stepLevel(failedIndex, 1));
+    int backTo = levelIndex_;
+    if (!level_) {
+        const int before = stepLevel(failedIndex, -1);
+        backTo = levelLoadedFor(levelLoadedFor(before) == before ? before : 1);
+    }
+    const bool stuck = skipTo == failedIndex && backTo == failedIndex;
+    struct Choice {
+        const char* button;
+        int level;
+        bool shown;
+        std::string label;
+    };
+    const Choice choices[] = {{"SkipButton", stuck ? failedIndex : skipTo, stuck || skipTo != failedIndex,
+                               stuck ? std::string("TRY AGAIN") : "PLAY LEVEL " + std::to_string(skipTo)},
+                              {"BackButton", backTo, !stuck && backTo != failedIndex && backTo != skipTo,
+                               (level_ ? "BACK TO LEVEL " : "PLAY LEVEL ") + std::to_string(backTo)}};
+    for (const Choice& choice : choices) {
+        Button* button = TransformUtils::find<Button>(&screen->transform(), choice.button);
+        if (!button) {
+            Log::error("Level error screen " + levelErrorUiPrefab.path() + " has no button named " + choice.button);
+            continue;
+        }
+        if (!choice.shown) {
+            button->gameObject().setActive(false);
+            if (Graphic* shadow =
+                    TransformUtils::find<Graphic>(&screen->transform(), std::string(choice.button) + "Shadow"))
+                shadow->gameObject().setActive(false);
+            continue;
+        }
+        if (Text* label = TransformUtils::find<Text>(&button->transform(), "Label"))
+            label->setText(choice.label);
+        Ref<GameManager> self(this);
+        Ref<UIManager> shown(screen);
+        const int level = choice.level;
+        // Only while this screen is the one on show: the first click hides it, so a second does nothing.
+        button->onClick.addListener([self, shown, level, leftCompleted] {
+            GameManager* gm = self.get();
+            if (!gm || !shown || gm->ui_.get() != shown.get())
+                return;
+            gm->hideScreen();
+            gm->chosenLevel_ = level;
+            gm->chosenLeavesCompleted_ = leftCompleted;
+            gm->runTransition(&GameManager::chosenLevelAction);
+        });
+    }
+}
+
+void GameManager::firstLoadAction() {
+    if (level_)
+        throw std::logic_error("Attempting to load a level while one is already loaded");
+    changeLevel(levelIndex_, false);
+}
+
+void GameManager::chosenLevelAction() {
+    changeLevel(chosenLevel_, chosenLeavesCompleted_);
 }
 
 void GameManager::unloadLevel(bool levelCompleted) {
-    if (Level* level = level_.get())
-        destroy(level->gameObject());
+    Level* level = level_.get();
+    if (!level)
+        return;
+    destroy(level->gameObject());
     level_.reset();
 
     if (auto* events = getComponent<AppEventsHelper>()) {
@@ -260,8 +359,7 @@ void GameManager::restartLevel() {
 }
 
 void GameManager::restartAction() {
-    unloadLevel(false);
-    loadLevel();
+    changeLevel(levelIndex_, false);
 }
 
 void GameManager::handleLevelComplete() {
@@ -276,9 +374,7 @@ void GameManager::handleAdvanceLevel() {
 }
 
 void GameManager::advanceAction() {
-    unloadLevel(true);
-    levelIndex_ = stepLevel(levelIndex_, 1);
-    loadLevel();
+    changeLevel(stepLevel(levelIndex_, 1), true);
 }
 
 void GameManager::handleResetGame() {
@@ -287,9 +383,7 @@ void GameManager::handleResetGame() {
 }
 
 void GameManager::resetAction() {
-    unloadLevel(true);
-    levelIndex_ = 1;
-    loadLevel();
+    changeLevel(1, true);
 }
 
 void GameManager::handleDebugConsoleEvent(DebugConsoleEvent& e) {
@@ -319,69 +413,17 @@ void GameManager::consoleLoad(DebugConsoleEvent& e, int index) {
         e.reply("a level change is under way; try again once it is done");
         return;
     }
-    // The level that will load, as loadLevel picks it: the number asked for, else the fallback.
-    int target = index;
+    int loaded = index;
     try {
-        if (!Resources::load(levelResourcePath(target)))
-            target = FALLBACK_LEVEL;
-        if (target != index && !Resources::load(levelResourcePath(target))) {
-            e.reply("there is no level " + std::to_string(index) + " and no fallback level " +
-                    std::to_string(FALLBACK_LEVEL));
-            return;
-        }
+        replaceLevel(loaded, stage_ == Stage::Complete);
     } catch (const std::exception& error) {
-        e.reply("level " + std::to_string(target) + " cannot be read: " + error.what());
+        // The new level is built before the old one goes, so a failure leaves everything as it was.
+        e.reply("level " + std::to_string(loaded) + " failed to load: " + error.what() +
+                (level_ ? "; still at level " + std::to_string(levelIndex_) : std::string()));
         return;
     }
-
-    const int left = levelIndex_;
-    const bool hadLevel = static_cast<bool>(level_);
-    hideScreen();
-    if (hadLevel) // with none on show there is no level to report as left
-        unloadLevel(stage_ == Stage::Complete);
-    levelIndex_ = index;
-    std::string failure;
-    try {
-        loadLevel();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    if (level_ && failure.empty()) {
-        stage_ = Stage::StartScreen;
-        e.reply(levelIndex_ == index
-                    ? "level " + std::to_string(index)
-                    : "no level " + std::to_string(index) + "; level " + std::to_string(levelIndex_) + " instead");
-        return;
-    }
-
-    if (failure.empty())
-        failure = "no level was loaded";
-    std::string reply = "level " + std::to_string(target) + " failed to load: " + failure;
-    discardPartialLevel();
-    levelIndex_ = left;
-    if (hadLevel) {
-        std::string again;
-        try {
-            loadLevel();
-        } catch (const std::exception& error) {
-            again = error.what();
-        }
-        if (level_ && again.empty()) {
-            reply += "; back at level " + std::to_string(levelIndex_);
-        } else {
-            discardPartialLevel();
-            reply += "; level " + std::to_string(left) + " failed to load again" + (again.empty() ? "" : ": " + again);
-        }
-    }
-    stage_ = level_ ? Stage::StartScreen : Stage::NoLevel;
-    e.reply(reply);
-}
-
-void GameManager::discardPartialLevel() {
-    if (Level* level = level_.get())
-        destroy(level->gameObject());
-    level_.reset();
-    hideScreen();
+    e.reply(loaded == index ? "level " + std::to_string(index)
+                            : "no level " + std::to_string(index) + "; level " + std::to_string(loaded) + " instead");
 }
 
 void GameManager::consoleFinish(DebugConsoleEvent& e) {
@@ -397,6 +439,9 @@ void GameManager::consoleFinish(DebugConsoleEvent& e) {
         return;
     case Stage::Complete:
         e.reply("the level is already finished");
+        return;
+    case Stage::LevelError:
+        e.reply("a level could not be loaded; choose a way on first");
         return;
     case Stage::Play:
         break;
@@ -428,6 +473,7 @@ void GameManager::describe(ComponentBuilder<GameManager>& b) {
         .field("endGameUiPrefab", &GameManager::endGameUiPrefab)
         .field("gameTransition", &GameManager::gameTransition)
         .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
+        .field("levelErrorUiPrefab", &GameManager::levelErrorUiPrefab)
         .method("restartLevel", &GameManager::restartLevel)
         .method("handleLevelStarted", &GameManager::handleLevelStarted)
         .method("handleLevelComplete", &GameManager::handleLevelComplete)

@@ -12,9 +12,14 @@ class Level;
 class UIManager;
 
 // The spine of the Game scene: owns the one loaded level and the screen on show, moves the player
-// from the start screen through play to the complete screen and the next level, keeps the level
-// number under "LevelIndex" in the preferences, and reports level starts, completions and failures
-// to the analytics helpers on its own object.
+// from the start screen through play to the complete screen and the next level, keeps the number of
+// the last level loaded under "LevelIndex" in the preferences, and reports level starts, completions
+// and failures to the analytics helpers on its own object.
+//
+// A level is built, attached and checked before the one on show is let go. A level that cannot be
+// loaded (missing with its fallback, broken content, no Level on its root, a Level that finds no
+// player) leaves the level on show as it was and shows the level error screen, whose buttons skip
+// to the next level or go back to the level on show (or the one before the broken one).
 class GameManager : public ScreenFlow {
 public:
     static void describe(ComponentBuilder<GameManager>& b);
@@ -25,6 +30,7 @@ public:
     Prefab endGameUiPrefab;
     Prefab gameTransition;
     Prefab debugConsolePrefab;
+    Prefab levelErrorUiPrefab;
 
     static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
     // The level play continues from after the last one, and for any number without a level.
@@ -48,14 +54,28 @@ public:
 
     // Where the player is in the flow. A console command acts only where it can be carried out and
     // otherwise changes nothing.
-    enum class Stage { NoLevel, StartScreen, Play, Complete, Transition };
+    enum class Stage { NoLevel, StartScreen, Play, Complete, Transition, LevelError };
     Stage stage() const { return stage_; }
 
     // "Levels/" + number + "/Level".
     static std::string levelResourcePath(int index);
 
 private:
-    void loadLevel();
+    // The level `index` (or the fallback when it has no template, `index` then names it) built,
+    // attached and ready; the level on show is not touched. Throws when it cannot be loaded.
+    Level& createLevel(int& index);
+    // Loads `index` in place of the level on show, which is reported as left completed or not. On
+    // failure the level on show stays and the level error screen offers a way on.
+    void changeLevel(int index, bool leftCompleted);
+    // Builds level `index` (the fallback's number when it has none) and only then puts it in place of
+    // the level on show with its start screen. Throws, with nothing changed, when it cannot be loaded.
+    void replaceLevel(int& index, bool leftCompleted);
+    void showStartScreen();
+    void showLevelError(int failedIndex, bool leftCompleted);
+    // The level that would load for `index`: itself when it has a template, else the fallback.
+    int levelLoadedFor(int index) const;
+    void firstLoadAction();
+    void chosenLevelAction();
     void unloadLevel(bool levelCompleted);
     void hideScreen();
     // Creates a fresh transition and runs `action` at full cover; without a transition template the
@@ -67,16 +87,17 @@ private:
     void readStoredLevelIndex();
     void attachConsole();
     // The console's level change: from the level on show to level `index` (or the fallback for a
-    // number without a level), or, when that cannot be loaded, back to the level it left.
+    // number without a level); a level that cannot be loaded changes nothing and is answered.
     void consoleLoad(DebugConsoleEvent& e, int index);
     void consoleFinish(DebugConsoleEvent& e);
-    // Removes a level and screen that a failed load left half made, without reporting them.
-    void discardPartialLevel();
 
     Ref<UIManager> ui_;
     Ref<Level> level_;
     int levelIndex_ = 1;
     Stage stage_ = Stage::NoLevel;
+    // The level the error screen's button chose, and how the level on show is reported when left.
+    int chosenLevel_ = 1;
+    bool chosenLeavesCompleted_ = false;
 };
 
 } // namespace jf

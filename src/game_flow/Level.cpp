@@ -23,9 +23,24 @@ namespace {
 constexpr const char* PROGRESS_MANAGER_TYPE = "ProgressManager";
 constexpr const char* PROGRESS_MANAGER_START = "handleLevelStarted";
 
+EmojiSolver* solverOf(const EmojiPlayer& player) {
+    GameObject* solverObject = player.gameObject().parentObject();
+    return solverObject ? solverObject->getComponent<EmojiSolver>() : nullptr;
+}
+
 } // namespace
 
 void Level::awake() {
+    try {
+        setUp();
+        ready_ = true;
+    } catch (const std::exception& e) {
+        startupError_ = e.what();
+        throw;
+    }
+}
+
+void Level::setUp() {
     gameManager_ = GameManager::findInScene();
 
     EmojiPlayer* player = TransformUtils::find<EmojiPlayer>(&transform(), EMOJI_SEARCH_DEPTH);
@@ -33,6 +48,9 @@ void Level::awake() {
     if (!player)
         throw std::runtime_error("Level '" + gameObject().name() +
                                  "' has no EmojiPlayer within two levels of its root");
+    // Checked here as well as at the start of play, so that a level that could never start fails as it loads.
+    if (!solverOf(*player))
+        throw std::runtime_error("Level '" + gameObject().name() + "': the player's parent has no EmojiSolver");
 
     Camera* camera = Camera::main();
     auto* follow = camera ? camera->getComponent<CameraFollowYWithinHorizontalBounds>() : nullptr;
@@ -75,8 +93,7 @@ void Level::handlePlayerStarted() {
         emoji->setEnabled(true);
 
     EmojiPlayer* player = player_.get();
-    GameObject* solverObject = player ? player->gameObject().parentObject() : nullptr;
-    EmojiSolver* solver = solverObject ? solverObject->getComponent<EmojiSolver>() : nullptr;
+    EmojiSolver* solver = player ? solverOf(*player) : nullptr;
     if (!solver)
         throw std::runtime_error("Level '" + gameObject().name() + "': the player's parent has no EmojiSolver");
     solver->handlePlayerStarted();

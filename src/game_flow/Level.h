@@ -3,6 +3,7 @@
 #include "actors/LevelEvents.h"
 #include "platform/core/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace jf {
@@ -12,9 +13,10 @@ class EmojiPlayer;
 class GameManager;
 class LevelDescriptor;
 
-// Root of a level template. When the level is created it finds the player's emoji and every emoji
-// within two levels below it, hands the player to the camera's follow rig and freezes the emojis;
-// handlePlayerStarted releases them and switches gravity on.
+// Root of a level template. When the level is created it finds the player's emoji and its solver
+// and every emoji within two levels below it, hands the player to the camera's follow rig and
+// freezes the emojis; handlePlayerStarted releases them and switches gravity on. A level missing
+// any of these is not ready: its awake fails and says why.
 class Level : public LevelEvents {
 public:
     static void describe(ComponentBuilder<Level>& b);
@@ -33,7 +35,15 @@ public:
     EmojiPlayer* player() const { return player_.get(); }
     std::vector<Emoji*> emojis() const;
 
+    // True once awake has found everything the level needs; otherwise startupError says what was missing.
+    bool isReady() const { return ready_; }
+    const std::string& startupError() const { return startupError_; }
+
 private:
+    void setUp();
+
+    bool ready_ = false;
+    std::string startupError_;
     Ref<EmojiPlayer> player_;
     std::vector<Ref<Emoji>> emojis_;
     Ref<GameManager> gameManager_;

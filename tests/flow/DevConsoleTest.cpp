@@ -200,6 +200,8 @@ std::string stageName(Stage s) {
         return "Complete";
     case Stage::Transition:
         return "Transition";
+    case Stage::LevelError:
+        return "LevelError";
     }
     return "?";
 }
@@ -312,7 +314,10 @@ TEST(DevConsoleMendTest, ALevelThatIsMissingWithoutAFallbackChangesNothing) {
     Level* before = h.gm().level();
     ASSERT_NE(before, nullptr);
     for (const char* line : {"load level 9", "next", "prev"}) {
-        EXPECT_NE(command(h, line).find("no fallback level 4"), std::string::npos) << line;
+        const std::string reply = command(h, line);
+        EXPECT_NE(reply.find("level 4 failed to load: Level resource \"Levels/4/Level\" is missing"), std::string::npos)
+            << line << ": " << reply;
+        EXPECT_NE(reply.find("still at level 1"), std::string::npos) << line << ": " << reply;
         EXPECT_EQ(h.gm().level(), before) << line;
         EXPECT_EQ(h.gm().levelIndex(), 1) << line;
         EXPECT_EQ(h.gm().stage(), Stage::StartScreen) << line;
@@ -326,19 +331,20 @@ TEST(DevConsoleMendTest, WithNoLevelLoadedOnlyALoadOfALevelThereIsActs) {
     PlayerPrefs::setInt("LevelIndex", 7);
     LogCapture log;
     h.openGame();
-    ASSERT_EQ(h.gm().stage(), Stage::NoLevel);
+    // Level 7 and the fallback are missing: the start shows the level error screen.
+    ASSERT_EQ(h.gm().stage(), Stage::LevelError);
     const int index = h.gm().levelIndex();
-    EXPECT_EQ(command(h, "finish"), "no level is loaded");
-    EXPECT_NE(command(h, "next").find("and no fallback level 4"), std::string::npos);
+    EXPECT_EQ(command(h, "finish"), "a level could not be loaded; choose a way on first");
+    EXPECT_NE(command(h, "next").find("level 4 failed to load"), std::string::npos);
     EXPECT_EQ(h.gm().levelIndex(), index);
-    EXPECT_EQ(h.gm().stage(), Stage::NoLevel);
+    EXPECT_EQ(h.gm().stage(), Stage::LevelError);
     EXPECT_EQ(command(h, "load level 1"), "level 1");
     EXPECT_EQ(h.levelName(), "Fixture level 1");
     EXPECT_EQ(h.gm().stage(), Stage::StartScreen);
     EXPECT_EQ(h.progression(), (std::vector<P>{{"Start", "1"}})) << "no level was there to fail";
 }
 
-TEST(DevConsoleMendTest, ALevelThatFailsToLoadTakesThePlayerBackToTheLevelLeft) {
+TEST(DevConsoleMendTest, ALevelThatFailsToLoadLeavesThePlayerAtTheLevelOnShow) {
     test::TempDir levels;
     const std::filesystem::path fixtures = test::fixturesDir() / "flow" / "Levels";
     for (const char* n : {"1", "2", "4"}) {
@@ -355,9 +361,11 @@ TEST(DevConsoleMendTest, ALevelThatFailsToLoadTakesThePlayerBackToTheLevelLeft) 
     h.openGame();
     ASSERT_EQ(h.levelName(), "Fixture level 2");
 
+    Level* before = h.gm().level();
     const std::string reply = command(h, "next");
     EXPECT_NE(reply.find("level 3 failed to load"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("back at level 2"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("still at level 2"), std::string::npos) << reply;
+    EXPECT_EQ(h.gm().level(), before) << "the level on show is the same object";
     h.run(0.1f);
     EXPECT_EQ(h.levelName(), "Fixture level 2");
     EXPECT_EQ(h.gm().levelIndex(), 2);

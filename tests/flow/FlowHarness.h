@@ -91,6 +91,21 @@ inline std::ostream& operator<<(std::ostream& os, const Progression& p) {
     return os << p.status << " " << p.level;
 }
 
+// A levels folder of the flow fixtures' good levels at `good`, and the broken level variant
+// `broken` (a file of tests/fixtures/flow/BrokenLevels) at `brokenAt`.
+class MixedLevels {
+public:
+    explicit MixedLevels(const std::string& broken, int brokenAt = 3, const std::vector<int>& good = {1, 2, 4, 5}) {
+        const std::filesystem::path fixtures = test::fixturesDir() / "flow";
+        for (int n : good)
+            std::filesystem::create_directory_symlink(fixtures / "Levels" / std::to_string(n), dir / std::to_string(n));
+        std::filesystem::create_directories(dir / std::to_string(brokenAt));
+        std::filesystem::copy_file(fixtures / "BrokenLevels" / (broken + ".json"),
+                                   dir / std::to_string(brokenAt) / "Level.json");
+    }
+    test::TempDir dir;
+};
+
 class FlowHarness {
 public:
     // An assets folder made of the real scenes and prefabs and the fixture levels at `levels`.

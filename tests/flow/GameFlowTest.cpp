@@ -229,7 +229,20 @@ TEST(GameFlowMendTest, AMissingFallbackLevelIsNamedInAnErrorAndTheGameStaysWhere
         named = named || e.find("\"Levels/4/Level\"") != std::string::npos;
     EXPECT_TRUE(named);
     EXPECT_TRUE(h.progression().empty());
-    h.type("load level 1"); // the game goes on
+    // The level error screen offers the one level there is.
+    UIManager* screen = h.gm().getUi();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->gameObject().name(), "LevelErrorScreen");
+    Button* skip = TransformUtils::find<Button>(&screen->transform(), "SkipButton");
+    Button* back = TransformUtils::find<Button>(&screen->transform(), "BackButton");
+    ASSERT_TRUE(skip && back);
+    EXPECT_FALSE(skip->gameObject().activeInHierarchy());
+    EXPECT_EQ(TransformUtils::find<Text>(&back->transform(), "Label")->text(), "PLAY LEVEL 1");
+    back->press();
+    h.run(0.5f);
+    EXPECT_EQ(h.levelName(), "Fixture level 1");
+    h.type("load level 7"); // a console load that cannot be done changes nothing
+    EXPECT_EQ(h.gm().getUi()->gameObject().name(), "GameStartScreen");
     EXPECT_EQ(h.levelName(), "Fixture level 1");
 }
 

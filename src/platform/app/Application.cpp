@@ -248,6 +248,14 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         Log::error(e.what());
         return 1;
     }
+    // A scene the start scene asks for (the boot scene's game) that fails to load leaves nothing to
+    // play: the engine has logged the error, and the run ends with exit 1. Later loads that fail
+    // leave the scene on show running.
+    bool startFailed = false;
+    engine.setSceneLoadFailureHandler([&engine, &options, &startFailed](const std::string&, const std::string&) {
+        if (engine.activeScene().name() == options.scene)
+            startFailed = true;
+    });
 
     if (recorder)
         recorder->start(engine.time().startTicks);
@@ -281,6 +289,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
         engine.frame(dt);
         played = frame + 1;
+        if (startFailed)
+            break;
         if (recorder)
             recorder->frame(frame, dt, engine.input().lastFrameEvents());
         for (const auto& shot : options.screenshots) {
@@ -309,6 +319,11 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
     }
 
+    if (startFailed) {
+        if (recorder)
+            recorder->finish();
+        return 1;
+    }
     for (const auto& shot : options.screenshots)
         if (shot.frame >= played) {
             Log::error("No screenshot of frame " + std::to_string(shot.frame) + ": the run ended after " +

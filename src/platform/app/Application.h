@@ -21,8 +21,9 @@ struct AppHooks {
 };
 
 // Runs the game as the options say and returns the process exit code: 0 on a normal end,
-// 1 when the game could not start (missing display, broken start scene) or a screenshot or the
-// recording asked for could not be written, 2 for a wrong command line or a bad input script.
+// 1 when the game could not start (missing display, a broken start scene or a broken scene it
+// opens) or a screenshot or the recording asked for could not be written, 2 for a wrong command
+// line or a bad input script.
 int runApplication(const Options& options, const AppHooks& hooks);
 // Parses the command line, prints errors and help, and runs.
 int runApplication(int argc, char** argv, const AppHooks& hooks);

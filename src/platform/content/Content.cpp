@@ -323,7 +323,7 @@ GameObject& instantiateInWorldSpace(const Template& tmpl, Transform* parent) {
 }
 
 void installSceneLoader(Engine& engine) {
-    engine.setSceneLoader([](Engine& e, const std::string& name) {
+    engine.setSceneLoader([](Engine& e, const std::string& name) -> Engine::SceneRoots {
         std::string resource = "Scenes/" + name;
         auto tmpl = Resources::load(resource);
         if (!tmpl)
@@ -346,13 +346,13 @@ void installSceneLoader(Engine& engine) {
                 }
             return nullptr;
         };
-        std::vector<std::unique_ptr<GameObject>> built;
+        Engine::SceneRoots built;
         for (size_t i = 0; i < objs->size(); ++i) {
             built.push_back(b.buildNode((*objs)[i], tmpl->file, "/objects/" + std::to_string(i), resolve));
             roots->push_back(built.back().get());
         }
         b.runFixups();
-        e.attachRoots(std::move(built));
+        return built;
     });
 }
 

@@ -44,7 +44,9 @@ inline GameObject& instantiate(const Prefab& p, Transform* parent = nullptr) {
 // Builds a detached object tree from JSON (used by instantiate and the scene loader).
 std::unique_ptr<GameObject> buildObjects(const Template& tmpl);
 
-// Makes Engine::loadScene read <assets>/Scenes/<name>.json: {"name": "...", "objects": [ ... ]}.
+// Makes Engine::loadScene read <assets>/Scenes/<name>.json: {"name": "...", "objects": [ ... ]}. The
+// loader builds every root and resolves their references before the engine replaces the active
+// scene; bad content throws a ContentError naming the file and the JSON path.
 void installSceneLoader(Engine& engine);
 
 } // namespace jf

@@ -181,11 +181,15 @@ void Engine::unloadScene(Scene& scene) {
 void Engine::loadSceneNow(const std::string& name) {
     if (!sceneLoader_)
         throw std::logic_error("no scene loader is set");
+    SceneRoots roots = sceneLoader_(*this, name);
+    for (const auto& root : roots)
+        if (!root)
+            throw std::logic_error("the scene loader of '" + name + "' handed over an empty root");
     unloadScene(*activeScene_);
-    // Both scenes are empty here, so the swap changes no walk; the loader's objects are recorded.
+    // Both scenes are empty here, so the swap changes no walk; the new roots are recorded as they go in.
     activeScene_ = std::make_unique<Scene>(name);
     activeScene_->engine_ = this;
-    sceneLoader_(*this, name);
+    attachRoots(std::move(roots));
 }
 
 int Engine::addSystem(Phase phase, int order, std::function<void(float)> fn) {
@@ -380,10 +384,13 @@ void Engine::endOfFrame() {
     }
     if (scenePending_) {
         scenePending_ = false;
+        const std::string name = pendingScene_;
         try {
-            loadSceneNow(pendingScene_);
+            loadSceneNow(name);
         } catch (const std::exception& e) {
-            Log::error("Loading scene '" + pendingScene_ + "' failed: " + e.what());
+            Log::error("Loading scene '" + name + "' failed: " + e.what());
+            if (sceneLoadFailed_)
+                sceneLoadFailed_(name, e.what());
         }
     }
 }

@@ -81,12 +81,21 @@ public:
     // Keeps a root object across scene loads.
     void dontDestroyOnLoad(GameObject& object);
 
-    // Replaces the active scene at the end of this frame using the scene loader.
-    void loadScene(const std::string& name);
-    using SceneLoader = std::function<void(Engine&, const std::string& name)>;
+    // A scene's root objects as its loader hands them over: built, their references resolved,
+    // attached to nothing and not yet awake.
+    using SceneRoots = std::vector<std::unique_ptr<GameObject>>;
+    // Builds the roots of the named scene without touching the running scenes; bad content throws.
+    using SceneLoader = std::function<SceneRoots(Engine&, const std::string& name)>;
     void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
-    // Loads at once (outside a frame: start-up and tests).
+    // Loads at once (outside a frame: start-up and tests). The new scene is built first; only then
+    // is the active scene unloaded and the new roots attached and woken. A failure throws and
+    // leaves the active scene as it was.
     void loadSceneNow(const std::string& name);
+    // Replaces the active scene at the end of this frame. A failure is logged, handed to the
+    // failure handler, and leaves the active scene running.
+    void loadScene(const std::string& name);
+    using SceneLoadFailureHandler = std::function<void(const std::string& name, const std::string& error)>;
+    void setSceneLoadFailureHandler(SceneLoadFailureHandler handler) { sceneLoadFailed_ = std::move(handler); }
 
     // Runs one frame of `dt` seconds.
     void frame(float dt);
@@ -138,6 +147,7 @@ private:
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
     SceneLoader sceneLoader_;
+    SceneLoadFailureHandler sceneLoadFailed_;
     std::string pendingScene_;
     bool scenePending_ = false;
 

@@ -90,7 +90,7 @@ TEST_P(StructureVersionTest, MovesOnEveryChangeOfStructureOfItsOwnEngineOnly) {
     Tree tree{engine};
     Engine other; // the running engine from here on
     [[maybe_unused]] Tree otherTree{other};
-    engine.setSceneLoader([](Engine&, const std::string&) {});
+    engine.setSceneLoader([](Engine&, const std::string&) { return Engine::SceneRoots{}; });
     const std::uint64_t before = engine.structureVersion();
     const std::uint64_t otherBefore = other.structureVersion();
     GetParam().action(tree);
