@@ -4,6 +4,8 @@
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -113,7 +115,7 @@ static_assert(offsetof(ScreenVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(ScreenVertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
 void RenderDevice::drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices,
-                                 const Texture* texture) {
+                                 const Texture* texture, bool opaque) {
     if (vertices.empty() || indices.size() < 3)
         return;
     std::vector<SDL_Vertex> v(vertices.size());
@@ -125,9 +127,65 @@ void RenderDevice::drawTriangles(std::span<const ScreenVertex> vertices, std::sp
         v[i].tex_coord = {s.uv.x, s.uv.y};
     }
     SDL_Texture* t = texture ? gpuTexture(*texture) : nullptr;
+    const bool write = opaque && !t;
+    if (write)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.data(),
                            static_cast<int>(indices.size())) == 0)
         ++drawCalls_;
+    if (write)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+PixelBox RenderDevice::coveredPixels(const ScreenBox& box) const {
+    // The same float steps as drawTriangles and SDL's (int) conversion, so the edges match exactly.
+    const float h = viewport_.height;
+    return {static_cast<int>(box.left), static_cast<int>(h - box.top), static_cast<int>(box.right),
+            static_cast<int>(h - box.bottom)};
+}
+
+bool RenderDevice::coversViewport(const ScreenBox& box) const {
+    const PixelBox p = coveredPixels(box);
+    return p.left <= 0 && p.top <= 0 && p.right >= static_cast<int>(std::lround(viewport_.width)) &&
+           p.bottom >= static_cast<int>(std::lround(viewport_.height));
+}
+
+void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom) {
+    const PixelBox p = coveredPixels(box);
+    const int left = std::max(p.left, 0);
+    const int right = std::min(p.right, static_cast<int>(std::lround(viewport_.width)));
+    const int first = std::max(p.top, 0);
+    const int last = std::min(p.bottom, static_cast<int>(std::lround(viewport_.height)));
+    if (right <= left || last <= first)
+        return;
+    // SDL's triangles weigh the vertex colours at each pixel centre, in half pixels, and truncate:
+    // one colour per row, from the unclipped edges.
+    const std::int64_t y0 = 2 * static_cast<std::int64_t>(p.top), y1 = 2 * static_cast<std::int64_t>(p.bottom);
+    auto channel = [&](int row, std::uint8_t t, std::uint8_t b) {
+        const std::int64_t c = 2 * static_cast<std::int64_t>(row) + 1;
+        return static_cast<std::uint8_t>(((y1 - c) * t + (c - y0) * b) / (y1 - y0));
+    };
+    auto colourAt = [&](int row) {
+        return PixelColor{channel(row, top.r, bottom.r), channel(row, top.g, bottom.g), channel(row, top.b, bottom.b),
+                          channel(row, top.a, bottom.a)};
+    };
+    const bool opaque = top.a == 255 && bottom.a == 255;
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Rows of one colour go in one rectangle.
+    int runStart = first;
+    PixelColor run = colourAt(first);
+    for (int row = first + 1; row <= last; ++row) {
+        PixelColor c = row < last ? colourAt(row) : PixelColor{};
+        if (row < last && c == run)
+            continue;
+        SDL_SetRenderDrawColor(renderer_, run.r, run.g, run.b, run.a);
+        const SDL_Rect r{left, runStart, right - left, row - runStart};
+        SDL_RenderFillRect(renderer_, &r);
+        runStart = row;
+        run = c;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++boxes_;
 }
 
 Image RenderDevice::readPixels() {

@@ -17,6 +17,22 @@ namespace jf {
 class RenderTexture;
 class Texture;
 
+// An axis-aligned rectangle by its edges in viewport pixels, origin bottom-left, y up.
+struct ScreenBox {
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// An 8-bit colour as the device draws it.
+struct PixelColor {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const PixelColor&) const = default;
+};
+
+// Whole pixels of the target, origin top-left (SDL's rows), right and bottom excluded.
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // The one place that calls SDL's 2D renderer: textured, coloured triangles through
 // SDL_RenderGeometry, render targets, clears and pixel read-back. Owned by a Display.
 class RenderDevice {
@@ -40,8 +56,20 @@ public:
     void resetViewport();
     // Fills the current viewport.
     void clear(Color color);
-    // Triangles in viewport pixels, origin bottom-left, y up; alpha-blended.
-    void drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices, const Texture* texture);
+    // Triangles in viewport pixels, origin bottom-left, y up; alpha-blended. `opaque`: untextured
+    // triangles whose vertex alphas are all 255 are written without blending (the same pixels, and
+    // SDL's software renderer skips its scratch surface and blend pass).
+    void drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices, const Texture* texture,
+                       bool opaque = false);
+    // The pixels two untextured triangles with the corners of `box` cover, shaded from `top` at its
+    // upper edge to `bottom` at its lower edge, drawn as filled rows: the same pixels and colours as
+    // the triangles when opaque; with alpha below 255 blended by SDL's fill (within 1 per channel).
+    void fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom);
+    // Viewport pixels the triangles of `box` cover (SDL truncates positions to whole pixels and fills
+    // the pixels whose centres fall inside), before clipping to the viewport.
+    PixelBox coveredPixels(const ScreenBox& box) const;
+    // True when `box` covers every pixel of the viewport.
+    bool coversViewport(const ScreenBox& box) const;
     // RGB of the current target, rows from the top.
     Image readPixels();
     // Reads a render texture (switches target and back).
@@ -58,7 +86,12 @@ public:
     void forgetTarget(std::uint64_t id);
 
     int drawCalls() const { return drawCalls_; }
-    void resetCounters() { drawCalls_ = 0; }
+    // Rectangles drawn by fillBox, and the filled rows they took.
+    int boxes() const { return boxes_; }
+    void resetCounters() {
+        drawCalls_ = 0;
+        boxes_ = 0;
+    }
 
     // The device of the attached display, or none (used by RenderTexture::readPixels).
     static RenderDevice* active();
@@ -81,6 +114,7 @@ private:
     std::map<std::uint64_t, SDL_Texture*> targets_;
     int frame_ = 0;
     int drawCalls_ = 0;
+    int boxes_ = 0;
 };
 
 } // namespace jf

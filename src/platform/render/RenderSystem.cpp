@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace jf {
 namespace {
@@ -66,6 +68,67 @@ ScreenVertex toScreen(const Clip& c, float vw, float vh, const Color& mul, const
     // Mesh texture coordinates have v = 0 at the bottom of the picture; the device's at the top.
     s.uv = {std::clamp(c.uv.x, 0.0f, 1.0f), std::clamp(1.0f - c.uv.y, 0.0f, 1.0f)};
     return s;
+}
+
+PixelColor pixelColor(const ScreenVertex& v) {
+    return {v.r, v.g, v.b, v.a};
+}
+
+bool allOpaque(const Surface& s, const std::vector<Projected>& tris) {
+    for (std::uint32_t i = 0; i < s.count; ++i)
+        for (const ScreenVertex& v : tris[s.first + i].v)
+            if (v.a != 255)
+                return false;
+    return true;
+}
+
+struct BoxFill {
+    ScreenBox box;
+    PixelColor top, bottom;
+};
+
+// A surface of two untextured triangles that together fill an axis-aligned rectangle on screen,
+// its colour changing only from top to bottom: the rectangle and its two colours.
+std::optional<BoxFill> asBox(const Surface& s, const std::vector<Projected>& tris) {
+    if (s.count != 2 || s.texture)
+        return std::nullopt;
+    const Projected& t0 = tris[s.first];
+    const Projected& t1 = tris[s.first + 1];
+    float xs[2] = {t0.v[0].position.x, t0.v[0].position.x};
+    float ys[2] = {t0.v[0].position.y, t0.v[0].position.y};
+    for (const Projected* t : {&t0, &t1})
+        for (const ScreenVertex& v : t->v) {
+            xs[0] = std::min(xs[0], v.position.x);
+            xs[1] = std::max(xs[1], v.position.x);
+            ys[0] = std::min(ys[0], v.position.y);
+            ys[1] = std::max(ys[1], v.position.y);
+        }
+    if (xs[0] == xs[1] || ys[0] == ys[1])
+        return std::nullopt;
+    // Each triangle must use three different corners, and the corners they leave out must be
+    // opposite each other, so that together they cover the rectangle once.
+    int missing[2];
+    std::optional<PixelColor> top, bottom;
+    for (int k = 0; k < 2; ++k) {
+        unsigned used = 0;
+        for (const ScreenVertex& v : (k == 0 ? t0 : t1).v) {
+            const bool left = v.position.x == xs[0], right = v.position.x == xs[1];
+            const bool low = v.position.y == ys[0], high = v.position.y == ys[1];
+            if (!(left || right) || !(low || high))
+                return std::nullopt;
+            used |= 1u << ((right ? 1 : 0) + (high ? 2 : 0));
+            std::optional<PixelColor>& edge = high ? top : bottom;
+            if (edge && !(*edge == pixelColor(v)))
+                return std::nullopt;
+            edge = pixelColor(v);
+        }
+        if (std::popcount(used) != 3)
+            return std::nullopt;
+        missing[k] = std::countr_zero(~used & 15u);
+    }
+    if ((missing[0] ^ missing[1]) != 3 || !top || !bottom)
+        return std::nullopt;
+    return BoxFill{{xs[0], ys[0], xs[1], ys[1]}, *top, *bottom};
 }
 
 } // namespace
@@ -166,8 +229,6 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
     if (px.width < 1.0f || px.height < 1.0f)
         return;
     device.setViewport(px);
-    if (camera.clearFlags == Camera::ClearFlags::SolidColor)
-        device.clear(camera.backgroundColor);
     ++stats_.cameras;
 
     worldScratch_.clear();
@@ -249,23 +310,52 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
         return a.order < b.order;
     });
 
+    // Surfaces that are screen rectangles are filled as rows; the last opaque one that covers the
+    // whole viewport hides the clear and everything drawn before it.
+    std::vector<std::optional<BoxFill>> boxes(surfaces.size());
+    std::size_t firstShown = 0;
+    bool covered = false;
+    if (fastFill_) {
+        for (std::size_t i = 0; i < surfaces.size(); ++i) {
+            boxes[i] = asBox(surfaces[i], tris);
+            if (boxes[i] && boxes[i]->top.a == 255 && boxes[i]->bottom.a == 255 &&
+                device.coversViewport(boxes[i]->box)) {
+                firstShown = i;
+                covered = true;
+            }
+        }
+    }
+    if (camera.clearFlags == Camera::ClearFlags::SolidColor && !covered)
+        device.clear(camera.backgroundColor);
+    stats_.hidden += static_cast<int>(firstShown);
+
     std::vector<ScreenVertex> batch;
     std::vector<int> batchIdx;
     const Texture* batchTex = nullptr;
+    bool batchOpaque = false;
     auto flush = [&] {
         if (batch.empty())
             return;
-        device.drawTriangles(batch, batchIdx, batchTex);
+        device.drawTriangles(batch, batchIdx, batchTex, batchOpaque);
         stats_.triangles += static_cast<int>(batchIdx.size() / 3);
         batch.clear();
         batchIdx.clear();
     };
-    for (const Surface& s : surfaces) {
-        if (s.texture != batchTex)
+    for (std::size_t i = firstShown; i < surfaces.size(); ++i) {
+        const Surface& s = surfaces[i];
+        if (boxes[i]) {
+            flush();
+            device.fillBox(boxes[i]->box, boxes[i]->top, boxes[i]->bottom);
+            ++stats_.boxes;
+            continue;
+        }
+        const bool opaque = fastFill_ && !s.texture && allOpaque(s, tris);
+        if (s.texture != batchTex || opaque != batchOpaque)
             flush();
         batchTex = s.texture;
-        for (std::uint32_t i = 0; i < s.count; ++i) {
-            const Projected& p = tris[s.first + i];
+        batchOpaque = opaque;
+        for (std::uint32_t k = 0; k < s.count; ++k) {
+            const Projected& p = tris[s.first + k];
             for (const ScreenVertex& v : p.v) {
                 batchIdx.push_back(static_cast<int>(batch.size()));
                 batch.push_back(v);

@@ -38,6 +38,12 @@ public:
     // looks at, which keeps replays fast; drawing into render textures is not affected.
     void setScreenDrawing(bool on) { screenDrawing_ = on; }
     bool screenDrawing() const { return screenDrawing_; }
+    // On (the default): screen rectangles of two untextured triangles are filled as rows, opaque
+    // untextured triangles are written without blending, and what an opaque full-view rectangle
+    // covers (the camera's clear too) is not drawn. Off: every surface is drawn as blended triangles,
+    // the way frames were drawn before; kept to compare speed and pictures (bench/render).
+    void setFastFill(bool on) { fastFill_ = on; }
+    bool fastFill() const { return fastFill_; }
     // Draws `camera` now into its own target (its texture, or the screen).
     void renderCamera(Camera& camera);
 
@@ -50,6 +56,8 @@ public:
         int cameras = 0;
         int triangles = 0; // drawn after culling and clipping
         int drawCalls = 0;
+        int boxes = 0;  // rectangles filled as rows
+        int hidden = 0; // surfaces not drawn: under an opaque rectangle covering the view
     };
     const Stats& lastFrameStats() const { return stats_; }
 
@@ -68,6 +76,7 @@ private:
     std::vector<Layer> layers_;
     int nextLayerId_ = 1;
     bool screenDrawing_ = true;
+    bool fastFill_ = true;
     Stats stats_;
     DrawList worldScratch_;
     ScreenDrawList screenScratch_;
