@@ -18,17 +18,19 @@
 
 namespace {
 
-// The mid-play frame of level 3 (the one scripts/screenshots takes).
+// Level 3 with its start screen on show, and in the middle of play (the frames scripts/screenshots
+// takes).
 constexpr int LEVEL = 3;
+constexpr int START_FRAME = 55;
 constexpr int PLAY_FRAME = 1750;
 
 struct LevelInPlay {
-    int width, height;
+    int frames, width, height;
     std::filesystem::path dataDir;
     std::unique_ptr<jf::Engine> engine;
     std::unique_ptr<jf::Display> display;
 
-    LevelInPlay(int w, int h) : width(w), height(h) {
+    LevelInPlay(int f, int w, int h) : frames(f), width(w), height(h) {
         dataDir = std::filesystem::temp_directory_path() / ("jf_bench_render_" + std::to_string(w));
         std::filesystem::create_directories(dataDir);
         jf::EngineConfig config;
@@ -47,7 +49,7 @@ struct LevelInPlay {
         engine->loadSceneNow("Boot");
         auto& render = jf::RenderSystem::current();
         render.setScreenDrawing(false);
-        for (int frame = 0; frame < PLAY_FRAME; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             script.feed(frame, engine->input());
             engine->frame(script.frameTime(frame).value_or(1.0f / 60.0f));
         }
@@ -63,20 +65,21 @@ struct LevelInPlay {
 };
 
 // One level at a time: benchmarks of the same size share it, so both paths draw the same frame.
-LevelInPlay& levelInPlay(int width, int height) {
+LevelInPlay& levelInPlay(int frames, int width, int height) {
     static std::unique_ptr<LevelInPlay> current;
-    if (!current || current->width != width || current->height != height) {
+    if (!current || current->frames != frames || current->width != width || current->height != height) {
         current.reset();
-        current = std::make_unique<LevelInPlay>(width, height);
+        current = std::make_unique<LevelInPlay>(frames, width, height);
     }
     return *current;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
     jf::Log::setEchoToStderr(false);
-    LevelInPlay& level = levelInPlay(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    LevelInPlay& level = levelInPlay(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                     static_cast<int>(state.range(2)));
     auto& render = jf::RenderSystem::current();
-    const bool fast = state.range(2) != 0;
+    const bool fast = state.range(3) != 0;
     render.setFastFill(fast);
     render.renderFrame(); // textures reach the renderer
     for (auto _ : state)
@@ -88,14 +91,19 @@ void BM_LevelFrame(benchmark::State& state) {
     // JF_BENCH_SHOTS=DIR keeps the frame each run drew, to compare the paths' pictures.
     if (const char* dir = std::getenv("JF_BENCH_SHOTS"))
         level.display->capturePng(std::string(dir) + "/level" + std::to_string(LEVEL) + "-" +
-                                  std::to_string(level.width) + "-" + (state.range(2) ? "fast" : "old") + ".png");
+                                  std::to_string(level.frames) + "-" + std::to_string(level.width) + "-" +
+                                  (state.range(3) ? "fast" : "old") + ".png");
 }
 BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"w", "h", "fast"})
-    ->Args({540, 960, 0})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 0})
-    ->Args({1080, 1920, 1})
+    ->ArgNames({"frame", "w", "h", "fast"})
+    ->Args({PLAY_FRAME, 540, 960, 0})
+    ->Args({PLAY_FRAME, 540, 960, 1})
+    ->Args({PLAY_FRAME, 1080, 1920, 0})
+    ->Args({PLAY_FRAME, 1080, 1920, 1})
+    ->Args({START_FRAME, 540, 960, 0})
+    ->Args({START_FRAME, 540, 960, 1})
+    ->Args({START_FRAME, 1080, 1920, 0})
+    ->Args({START_FRAME, 1080, 1920, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

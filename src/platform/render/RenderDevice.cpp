@@ -15,6 +15,23 @@ namespace {
 RenderDevice* activeDevice = nullptr;
 // GPU copies of textures not drawn for this many frames are released (they are made again on use).
 constexpr int TEXTURE_IDLE_FRAMES = 300;
+// Translucent rectangles kept as textures (a full-screen one is 8 MB at 1080 x 1920), and the frames
+// one is kept without being drawn.
+constexpr std::size_t MAX_BOX_TEXTURES = 4;
+constexpr int BOX_IDLE_FRAMES = 2;
+
+// SDL's triangles weigh the vertex colours at each pixel centre, in half pixels, and truncate: one
+// colour per row, from the unclipped edges `top` and `bottom` (rows, top < bottom).
+std::uint8_t rowChannel(int row, int top, int bottom, std::uint8_t atTop, std::uint8_t atBottom) {
+    const std::int64_t y0 = 2 * static_cast<std::int64_t>(top), y1 = 2 * static_cast<std::int64_t>(bottom);
+    const std::int64_t c = 2 * static_cast<std::int64_t>(row) + 1;
+    return static_cast<std::uint8_t>(((y1 - c) * atTop + (c - y0) * atBottom) / (y1 - y0));
+}
+
+PixelColor rowColour(int row, const PixelBox& p, PixelColor top, PixelColor bottom) {
+    return {rowChannel(row, p.top, p.bottom, top.r, bottom.r), rowChannel(row, p.top, p.bottom, top.g, bottom.g),
+            rowChannel(row, p.top, p.bottom, top.b, bottom.b), rowChannel(row, p.top, p.bottom, top.a, bottom.a)};
+}
 } // namespace
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -34,6 +51,9 @@ void RenderDevice::releaseAll() {
         SDL_DestroyTexture(t.texture);
     for (auto& [id, t] : targets_)
         SDL_DestroyTexture(t);
+    for (CachedBox& b : boxTextures_)
+        SDL_DestroyTexture(b.texture);
+    boxTextures_.clear();
     textures_.clear();
     targets_.clear();
     target_ = nullptr;
@@ -158,24 +178,22 @@ void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bott
     const int last = std::min(p.bottom, static_cast<int>(std::lround(viewport_.height)));
     if (right <= left || last <= first)
         return;
-    // SDL's triangles weigh the vertex colours at each pixel centre, in half pixels, and truncate:
-    // one colour per row, from the unclipped edges.
-    const std::int64_t y0 = 2 * static_cast<std::int64_t>(p.top), y1 = 2 * static_cast<std::int64_t>(p.bottom);
-    auto channel = [&](int row, std::uint8_t t, std::uint8_t b) {
-        const std::int64_t c = 2 * static_cast<std::int64_t>(row) + 1;
-        return static_cast<std::uint8_t>(((y1 - c) * t + (c - y0) * b) / (y1 - y0));
-    };
-    auto colourAt = [&](int row) {
-        return PixelColor{channel(row, top.r, bottom.r), channel(row, top.g, bottom.g), channel(row, top.b, bottom.b),
-                          channel(row, top.a, bottom.a)};
-    };
-    const bool opaque = top.a == 255 && bottom.a == 255;
-    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++boxes_;
+    if (top.a < 255 || bottom.a < 255) {
+        // A texture copy blends exactly as SDL blends the triangles' scratch surface.
+        if (top.a == 0 && bottom.a == 0)
+            return;
+        SDL_Texture* t = boxTexture({p, left, right, first, last, top, bottom});
+        const SDL_Rect r{left, first, right - left, last - first};
+        SDL_RenderCopy(renderer_, t, nullptr, &r);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // Rows of one colour go in one rectangle.
     int runStart = first;
-    PixelColor run = colourAt(first);
+    PixelColor run = rowColour(first, p, top, bottom);
     for (int row = first + 1; row <= last; ++row) {
-        PixelColor c = row < last ? colourAt(row) : PixelColor{};
+        PixelColor c = row < last ? rowColour(row, p, top, bottom) : PixelColor{};
         if (row < last && c == run)
             continue;
         SDL_SetRenderDrawColor(renderer_, run.r, run.g, run.b, run.a);
@@ -185,7 +203,48 @@ void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bott
         run = c;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    ++boxes_;
+}
+
+SDL_Texture* RenderDevice::boxTexture(const BoxRows& rows) {
+    for (CachedBox& b : boxTextures_)
+        if (b.rows == rows) {
+            b.usedFrame = frame_;
+            return b.texture;
+        }
+    const int w = rows.right - rows.left, h = rows.last - rows.first;
+    // The least recently drawn of a full cache makes room, its texture reused when the size fits.
+    CachedBox* slot = nullptr;
+    if (boxTextures_.size() >= MAX_BOX_TEXTURES) {
+        slot = &*std::min_element(boxTextures_.begin(), boxTextures_.end(),
+                                  [](const CachedBox& a, const CachedBox& b) { return a.usedFrame < b.usedFrame; });
+        int tw = 0, th = 0;
+        SDL_QueryTexture(slot->texture, nullptr, nullptr, &tw, &th);
+        if (tw != w || th != h) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+        }
+    } else {
+        slot = &boxTextures_.emplace_back();
+    }
+    if (!slot->texture) {
+        slot->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!slot->texture) {
+            boxTextures_.erase(boxTextures_.begin() + (slot - boxTextures_.data()));
+            throw std::runtime_error(std::string("cannot make a rectangle texture: ") + SDL_GetError());
+        }
+        SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const PixelColor c = rowColour(rows.first + y, rows.covered, rows.top, rows.bottom);
+        const std::uint32_t argb =
+            (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w, argb);
+    }
+    SDL_UpdateTexture(slot->texture, nullptr, pixels.data(), w * 4);
+    slot->rows = rows;
+    slot->usedFrame = frame_;
+    return slot->texture;
 }
 
 Image RenderDevice::readPixels() {
@@ -256,6 +315,12 @@ void RenderDevice::forgetTarget(std::uint64_t id) {
 
 void RenderDevice::collectGarbage() {
     ++frame_;
+    std::erase_if(boxTextures_, [this](const CachedBox& b) {
+        if (frame_ - b.usedFrame <= BOX_IDLE_FRAMES)
+            return false;
+        SDL_DestroyTexture(b.texture);
+        return true;
+    });
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.usedFrame > TEXTURE_IDLE_FRAMES) {
             SDL_DestroyTexture(it->second.texture);

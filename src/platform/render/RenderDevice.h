@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,6 +32,7 @@ struct PixelColor {
 // Whole pixels of the target, origin top-left (SDL's rows), right and bottom excluded.
 struct PixelBox {
     int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PixelBox&) const = default;
 };
 
 // The one place that calls SDL's 2D renderer: textured, coloured triangles through
@@ -62,8 +64,8 @@ public:
     void drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices, const Texture* texture,
                        bool opaque = false);
     // The pixels two untextured triangles with the corners of `box` cover, shaded from `top` at its
-    // upper edge to `bottom` at its lower edge, drawn as filled rows: the same pixels and colours as
-    // the triangles when opaque; with alpha below 255 blended by SDL's fill (within 1 per channel).
+    // upper edge to `bottom` at its lower edge, with the same pixels and colours: opaque as filled
+    // rows, translucent as a copy of a texture holding the rows (kept while it is drawn each frame).
     void fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom);
     // Viewport pixels the triangles of `box` cover (SDL truncates positions to whole pixels and fills
     // the pixels whose centres fall inside), before clipping to the viewport.
@@ -101,6 +103,13 @@ private:
     void releaseAll();
     SDL_Texture* gpuTexture(const Texture& texture);
     SDL_Texture* gpuTarget(const RenderTexture& target);
+    struct BoxRows {
+        PixelBox covered;             // unclipped, decides the colours
+        int left, right, first, last; // the pixels drawn
+        PixelColor top, bottom;
+        bool operator==(const BoxRows&) const = default;
+    };
+    SDL_Texture* boxTexture(const BoxRows& rows);
 
     SDL_Renderer* renderer_;
     const RenderTexture* target_ = nullptr;
@@ -112,6 +121,12 @@ private:
     };
     std::map<std::uint64_t, CachedTexture> textures_;
     std::map<std::uint64_t, SDL_Texture*> targets_;
+    struct CachedBox {
+        BoxRows rows;
+        SDL_Texture* texture = nullptr;
+        int usedFrame = 0;
+    };
+    std::vector<CachedBox> boxTextures_;
     int frame_ = 0;
     int drawCalls_ = 0;
     int boxes_ = 0;

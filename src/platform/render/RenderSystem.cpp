@@ -87,21 +87,25 @@ struct BoxFill {
     PixelColor top, bottom;
 };
 
-// A surface of two untextured triangles that together fill an axis-aligned rectangle on screen,
-// its colour changing only from top to bottom: the rectangle and its two colours.
-std::optional<BoxFill> asBox(const Surface& s, const std::vector<Projected>& tris) {
-    if (s.count != 2 || s.texture)
+float signedArea(const ScreenVertex* t) {
+    const Vec2 a = t[0].position, b = t[1].position, c = t[2].position;
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Two untextured triangles wound the same way that together fill an axis-aligned rectangle on
+// screen once, their colour changing only from top to bottom: the rectangle and its two colours.
+std::optional<BoxFill> asBox(const ScreenVertex* t0, const ScreenVertex* t1) {
+    const float a0 = signedArea(t0), a1 = signedArea(t1);
+    if (!((a0 > 0 && a1 > 0) || (a0 < 0 && a1 < 0)))
         return std::nullopt;
-    const Projected& t0 = tris[s.first];
-    const Projected& t1 = tris[s.first + 1];
-    float xs[2] = {t0.v[0].position.x, t0.v[0].position.x};
-    float ys[2] = {t0.v[0].position.y, t0.v[0].position.y};
-    for (const Projected* t : {&t0, &t1})
-        for (const ScreenVertex& v : t->v) {
-            xs[0] = std::min(xs[0], v.position.x);
-            xs[1] = std::max(xs[1], v.position.x);
-            ys[0] = std::min(ys[0], v.position.y);
-            ys[1] = std::max(ys[1], v.position.y);
+    float xs[2] = {t0[0].position.x, t0[0].position.x};
+    float ys[2] = {t0[0].position.y, t0[0].position.y};
+    for (const ScreenVertex* t : {t0, t1})
+        for (int i = 0; i < 3; ++i) {
+            xs[0] = std::min(xs[0], t[i].position.x);
+            xs[1] = std::max(xs[1], t[i].position.x);
+            ys[0] = std::min(ys[0], t[i].position.y);
+            ys[1] = std::max(ys[1], t[i].position.y);
         }
     if (xs[0] == xs[1] || ys[0] == ys[1])
         return std::nullopt;
@@ -111,7 +115,8 @@ std::optional<BoxFill> asBox(const Surface& s, const std::vector<Projected>& tri
     std::optional<PixelColor> top, bottom;
     for (int k = 0; k < 2; ++k) {
         unsigned used = 0;
-        for (const ScreenVertex& v : (k == 0 ? t0 : t1).v) {
+        for (int i = 0; i < 3; ++i) {
+            const ScreenVertex& v = (k == 0 ? t0 : t1)[i];
             const bool left = v.position.x == xs[0], right = v.position.x == xs[1];
             const bool low = v.position.y == ys[0], high = v.position.y == ys[1];
             if (!(left || right) || !(low || high))
@@ -206,12 +211,62 @@ void RenderSystem::renderFrame() {
             continue;
         }
         for (const auto& b : screenScratch_.batches()) {
-            device.drawTriangles(std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount),
-                                 std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount), b.texture);
+            const auto vertices = std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount);
+            const auto indices = std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount);
+            if (fastFill_ && !b.texture) {
+                drawUntexturedScreenTriangles(device, vertices, indices);
+                continue;
+            }
+            device.drawTriangles(vertices, indices, b.texture);
             stats_.triangles += static_cast<int>(b.indexCount / 3);
         }
     }
     stats_.drawCalls = device.drawCalls();
+}
+
+void RenderSystem::drawUntexturedScreenTriangles(RenderDevice& device, std::span<const ScreenVertex> vertices,
+                                                 std::span<const int> indices) {
+    std::vector<ScreenVertex> run;
+    bool runOpaque = false;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        std::vector<int> idx(run.size());
+        for (std::size_t i = 0; i < idx.size(); ++i)
+            idx[i] = static_cast<int>(i);
+        device.drawTriangles(run, idx, nullptr, runOpaque);
+        stats_.triangles += static_cast<int>(run.size() / 3);
+        run.clear();
+    };
+    const std::size_t count = indices.size() / 3;
+    for (std::size_t t = 0; t < count; ++t) {
+        ScreenVertex tri[6];
+        for (int i = 0; i < 3; ++i)
+            tri[i] = vertices[static_cast<std::size_t>(indices[3 * t + i])];
+        // Two triangles in a row that make a rectangle are filled as one.
+        if (t + 1 < count) {
+            for (int i = 0; i < 3; ++i)
+                tri[3 + i] = vertices[static_cast<std::size_t>(indices[3 * (t + 1) + i])];
+            if (auto box = asBox(tri, tri + 3)) {
+                flush();
+                device.fillBox(box->box, box->top, box->bottom);
+                ++stats_.boxes;
+                ++t;
+                continue;
+            }
+        }
+        // Fully transparent triangles change no pixel.
+        if (tri[0].a == 0 && tri[1].a == 0 && tri[2].a == 0) {
+            ++stats_.hidden;
+            continue;
+        }
+        const bool opaque = tri[0].a == 255 && tri[1].a == 255 && tri[2].a == 255;
+        if (opaque != runOpaque)
+            flush();
+        runOpaque = opaque;
+        run.insert(run.end(), tri, tri + 3);
+    }
+    flush();
 }
 
 void RenderSystem::renderCamera(Camera& camera) {
@@ -317,7 +372,9 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
     bool covered = false;
     if (fastFill_) {
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
-            boxes[i] = asBox(surfaces[i], tris);
+            const Surface& s = surfaces[i];
+            if (s.count == 2 && !s.texture)
+                boxes[i] = asBox(tris[s.first].v.data(), tris[s.first + 1].v.data());
             if (boxes[i] && boxes[i]->top.a == 255 && boxes[i]->bottom.a == 255 &&
                 device.coversViewport(boxes[i]->box)) {
                 firstShown = i;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace jf {
@@ -57,12 +58,16 @@ public:
         int triangles = 0; // drawn after culling and clipping
         int drawCalls = 0;
         int boxes = 0;  // rectangles filled as rows
-        int hidden = 0; // surfaces not drawn: under an opaque rectangle covering the view
+        int hidden = 0; // not drawn: surfaces under an opaque full-view rectangle, transparent UI triangles
     };
     const Stats& lastFrameStats() const { return stats_; }
 
 private:
     void drawCamera(Camera& camera, RenderDevice& device, bool toTexture);
+    // A screen layer's untextured triangles on the fast path: rectangles as filled rows, opaque
+    // runs written without blending, fully transparent triangles left out.
+    void drawUntexturedScreenTriangles(RenderDevice& device, std::span<const ScreenVertex> vertices,
+                                       std::span<const int> indices);
 
     Engine& engine_;
     std::weak_ptr<RenderDevice> device_;
