@@ -35,6 +35,7 @@ PixelColor rowColour(int row, const PixelBox& p, PixelColor top, PixelColor bott
 } // namespace
 
 RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+    noteRendererKind();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     resetViewport();
 }
@@ -63,8 +64,14 @@ void RenderDevice::replaceRenderer(SDL_Renderer* renderer) {
     releaseAll();
     SDL_DestroyRenderer(renderer_);
     renderer_ = renderer;
+    noteRendererKind();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     resetViewport();
+}
+
+void RenderDevice::noteRendererKind() {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void RenderDevice::present() {
@@ -157,21 +164,27 @@ void RenderDevice::drawTriangles(std::span<const ScreenVertex> vertices, std::sp
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-PixelBox RenderDevice::coveredPixels(const ScreenBox& box) const {
-    // The same float steps as drawTriangles and SDL's (int) conversion, so the edges match exactly.
+PixelBox RenderDevice::coveredPixels(const ScreenBox& box, bool asRect) const {
+    // The same float steps as drawTriangles and SDL's (int) conversions, so the edges match exactly.
     const float h = viewport_.height;
-    return {static_cast<int>(box.left), static_cast<int>(h - box.top), static_cast<int>(box.right),
-            static_cast<int>(h - box.bottom)};
+    const float top = h - box.top, bottom = h - box.bottom;
+    if (asRect) {
+        const int x = static_cast<int>(box.left), y = static_cast<int>(top);
+        return {x, y, x + std::max(static_cast<int>(box.right - box.left), 1),
+                y + std::max(static_cast<int>(bottom - top), 1)};
+    }
+    return {static_cast<int>(box.left), static_cast<int>(top), static_cast<int>(box.right), static_cast<int>(bottom)};
 }
 
-bool RenderDevice::coversViewport(const ScreenBox& box) const {
-    const PixelBox p = coveredPixels(box);
+bool RenderDevice::coversViewport(const ScreenBox& box, bool asRect) const {
+    const PixelBox p = coveredPixels(box, asRect);
     return p.left <= 0 && p.top <= 0 && p.right >= static_cast<int>(std::lround(viewport_.width)) &&
            p.bottom >= static_cast<int>(std::lround(viewport_.height));
 }
 
-void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom) {
-    const PixelBox p = coveredPixels(box);
+void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom, bool sharedCorners) {
+    const bool uniform = top == bottom;
+    const PixelBox p = coveredPixels(box, uniform && sharedCorners);
     const int left = std::max(p.left, 0);
     const int right = std::min(p.right, static_cast<int>(std::lround(viewport_.width)));
     const int first = std::max(p.top, 0);
@@ -179,10 +192,36 @@ void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bott
     if (right <= left || last <= first)
         return;
     ++boxes_;
+    if (!software_) {
+        const auto corner = [](float x, float y, PixelColor c) {
+            ScreenVertex v;
+            v.position = {x, y};
+            v.r = c.r;
+            v.g = c.g;
+            v.b = c.b;
+            v.a = c.a;
+            return v;
+        };
+        const ScreenVertex v[4] = {corner(box.left, box.top, top), corner(box.right, box.top, top),
+                                   corner(box.right, box.bottom, bottom), corner(box.left, box.bottom, bottom)};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        drawTriangles(v, idx, nullptr, top.a == 255 && bottom.a == 255);
+        return;
+    }
+    if (top.a == 0 && bottom.a == 0)
+        return;
+    // One colour: one fill, unless translucent triangles SDL would have blended through its scratch
+    // surface (the texture copy below blends the same way; SDL's fill rounds differently).
+    if (uniform && (top.a == 255 || sharedCorners)) {
+        SDL_SetRenderDrawBlendMode(renderer_, top.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, top.r, top.g, top.b, top.a);
+        const SDL_Rect r{left, first, right - left, last - first};
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     if (top.a < 255 || bottom.a < 255) {
         // A texture copy blends exactly as SDL blends the triangles' scratch surface.
-        if (top.a == 0 && bottom.a == 0)
-            return;
         SDL_Texture* t = boxTexture({p, left, right, first, last, top, bottom});
         const SDL_Rect r{left, first, right - left, last - first};
         SDL_RenderCopy(renderer_, t, nullptr, &r);

@@ -64,14 +64,18 @@ public:
     void drawTriangles(std::span<const ScreenVertex> vertices, std::span<const int> indices, const Texture* texture,
                        bool opaque = false);
     // The pixels two untextured triangles with the corners of `box` cover, shaded from `top` at its
-    // upper edge to `bottom` at its lower edge, with the same pixels and colours: opaque as filled
-    // rows, translucent as a copy of a texture holding the rows (kept while it is drawn each frame).
-    void fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom);
-    // Viewport pixels the triangles of `box` cover (SDL truncates positions to whole pixels and fills
-    // the pixels whose centres fall inside), before clipping to the viewport.
-    PixelBox coveredPixels(const ScreenBox& box) const;
+    // upper edge to `bottom` at its lower edge, with the same pixels and colours. `sharedCorners`:
+    // the triangles were indexed sharing two corners (SDL's software renderer then fills one colour
+    // as a rectangle of its own). On SDL's software renderer opaque as filled rows, translucent as a
+    // copy of a texture holding the rows (kept while it is drawn each frame); a GPU renderer draws
+    // the two triangles.
+    void fillBox(const ScreenBox& box, PixelColor top, PixelColor bottom, bool sharedCorners);
+    // Viewport pixels the two triangles of `box` cover before clipping to the viewport: SDL truncates
+    // positions to whole pixels and fills the pixels whose centres fall inside. `asRect`: as SDL's
+    // own rectangle fill for one-colour triangles sharing corners, which truncates corner and size.
+    PixelBox coveredPixels(const ScreenBox& box, bool asRect) const;
     // True when `box` covers every pixel of the viewport.
-    bool coversViewport(const ScreenBox& box) const;
+    bool coversViewport(const ScreenBox& box, bool asRect) const;
     // RGB of the current target, rows from the top.
     Image readPixels();
     // Reads a render texture (switches target and back).
@@ -101,6 +105,7 @@ public:
 
 private:
     void releaseAll();
+    void noteRendererKind();
     SDL_Texture* gpuTexture(const Texture& texture);
     SDL_Texture* gpuTarget(const RenderTexture& target);
     struct BoxRows {
@@ -112,6 +117,7 @@ private:
     SDL_Texture* boxTexture(const BoxRows& rows);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     const RenderTexture* target_ = nullptr;
     Rect viewport_;
     struct CachedTexture {

@@ -248,8 +248,12 @@ void RenderSystem::drawUntexturedScreenTriangles(RenderDevice& device, std::span
             for (int i = 0; i < 3; ++i)
                 tri[3 + i] = vertices[static_cast<std::size_t>(indices[3 * (t + 1) + i])];
             if (auto box = asBox(tri, tri + 3)) {
+                int shared = 0;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        shared += indices[3 * t + i] == indices[3 * (t + 1) + j] ? 1 : 0;
                 flush();
-                device.fillBox(box->box, box->top, box->bottom);
+                device.fillBox(box->box, box->top, box->bottom, shared == 2);
                 ++stats_.boxes;
                 ++t;
                 continue;
@@ -376,7 +380,7 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
             if (s.count == 2 && !s.texture)
                 boxes[i] = asBox(tris[s.first].v.data(), tris[s.first + 1].v.data());
             if (boxes[i] && boxes[i]->top.a == 255 && boxes[i]->bottom.a == 255 &&
-                device.coversViewport(boxes[i]->box)) {
+                device.coversViewport(boxes[i]->box, false)) {
                 firstShown = i;
                 covered = true;
             }
@@ -402,7 +406,7 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
         const Surface& s = surfaces[i];
         if (boxes[i]) {
             flush();
-            device.fillBox(boxes[i]->box, boxes[i]->top, boxes[i]->bottom);
+            device.fillBox(boxes[i]->box, boxes[i]->top, boxes[i]->bottom, false);
             ++stats_.boxes;
             continue;
         }
