@@ -191,7 +191,6 @@ void RenderDevice::fillBox(const ScreenBox& box, PixelColor top, PixelColor bott
     const int last = std::min(p.bottom, static_cast<int>(std::lround(viewport_.height)));
     if (right <= left || last <= first)
         return;
-    ++boxes_;
     if (!software_) {
         const auto corner = [](float x, float y, PixelColor c) {
             ScreenVertex v;

@@ -92,12 +92,7 @@ public:
     void forgetTarget(std::uint64_t id);
 
     int drawCalls() const { return drawCalls_; }
-    // Rectangles drawn by fillBox, and the filled rows they took.
-    int boxes() const { return boxes_; }
-    void resetCounters() {
-        drawCalls_ = 0;
-        boxes_ = 0;
-    }
+    void resetCounters() { drawCalls_ = 0; }
 
     // The device of the attached display, or none (used by RenderTexture::readPixels).
     static RenderDevice* active();
@@ -135,7 +130,6 @@ private:
     std::vector<CachedBox> boxTextures_;
     int frame_ = 0;
     int drawCalls_ = 0;
-    int boxes_ = 0;
 };
 
 } // namespace jf

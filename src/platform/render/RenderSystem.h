@@ -57,7 +57,7 @@ public:
         int cameras = 0;
         int triangles = 0; // drawn after culling and clipping
         int drawCalls = 0;
-        int boxes = 0;  // rectangles filled as rows
+        int boxes = 0;  // rectangles drawn as fills or copies instead of triangles
         int hidden = 0; // not drawn: surfaces under an opaque full-view rectangle, transparent UI triangles
     };
     const Stats& lastFrameStats() const { return stats_; }
