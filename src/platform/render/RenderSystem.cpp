@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
 
 namespace jf {
 namespace {
@@ -66,6 +68,72 @@ ScreenVertex toScreen(const Clip& c, float vw, float vh, const Color& mul, const
     // Mesh texture coordinates have v = 0 at the bottom of the picture; the device's at the top.
     s.uv = {std::clamp(c.uv.x, 0.0f, 1.0f), std::clamp(1.0f - c.uv.y, 0.0f, 1.0f)};
     return s;
+}
+
+PixelColor pixelColor(const ScreenVertex& v) {
+    return {v.r, v.g, v.b, v.a};
+}
+
+bool allOpaque(const Surface& s, const std::vector<Projected>& tris) {
+    for (std::uint32_t i = 0; i < s.count; ++i)
+        for (const ScreenVertex& v : tris[s.first + i].v)
+            if (v.a != 255)
+                return false;
+    return true;
+}
+
+struct BoxFill {
+    ScreenBox box;
+    PixelColor top, bottom;
+};
+
+float signedArea(const ScreenVertex* t) {
+    const Vec2 a = t[0].position, b = t[1].position, c = t[2].position;
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Two untextured triangles wound the same way that together fill an axis-aligned rectangle on
+// screen once, their colour changing only from top to bottom: the rectangle and its two colours.
+std::optional<BoxFill> asBox(const ScreenVertex* t0, const ScreenVertex* t1) {
+    const float a0 = signedArea(t0), a1 = signedArea(t1);
+    if (!((a0 > 0 && a1 > 0) || (a0 < 0 && a1 < 0)))
+        return std::nullopt;
+    float xs[2] = {t0[0].position.x, t0[0].position.x};
+    float ys[2] = {t0[0].position.y, t0[0].position.y};
+    for (const ScreenVertex* t : {t0, t1})
+        for (int i = 0; i < 3; ++i) {
+            xs[0] = std::min(xs[0], t[i].position.x);
+            xs[1] = std::max(xs[1], t[i].position.x);
+            ys[0] = std::min(ys[0], t[i].position.y);
+            ys[1] = std::max(ys[1], t[i].position.y);
+        }
+    if (xs[0] == xs[1] || ys[0] == ys[1])
+        return std::nullopt;
+    // Each triangle must use three different corners, and the corners they leave out must be
+    // opposite each other, so that together they cover the rectangle once.
+    int missing[2];
+    std::optional<PixelColor> top, bottom;
+    for (int k = 0; k < 2; ++k) {
+        unsigned used = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ScreenVertex& v = (k == 0 ? t0 : t1)[i];
+            const bool left = v.position.x == xs[0], right = v.position.x == xs[1];
+            const bool low = v.position.y == ys[0], high = v.position.y == ys[1];
+            if (!(left || right) || !(low || high))
+                return std::nullopt;
+            used |= 1u << ((right ? 1 : 0) + (high ? 2 : 0));
+            std::optional<PixelColor>& edge = high ? top : bottom;
+            if (edge && !(*edge == pixelColor(v)))
+                return std::nullopt;
+            edge = pixelColor(v);
+        }
+        if (std::popcount(used) != 3)
+            return std::nullopt;
+        missing[k] = std::countr_zero(~used & 15u);
+    }
+    if ((missing[0] ^ missing[1]) != 3 || !top || !bottom)
+        return std::nullopt;
+    return BoxFill{{xs[0], ys[0], xs[1], ys[1]}, *top, *bottom};
 }
 
 } // namespace
@@ -143,12 +211,66 @@ void RenderSystem::renderFrame() {
             continue;
         }
         for (const auto& b : screenScratch_.batches()) {
-            device.drawTriangles(std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount),
-                                 std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount), b.texture);
+            const auto vertices = std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount);
+            const auto indices = std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount);
+            if (fastFill_ && !b.texture) {
+                drawUntexturedScreenTriangles(device, vertices, indices);
+                continue;
+            }
+            device.drawTriangles(vertices, indices, b.texture);
             stats_.triangles += static_cast<int>(b.indexCount / 3);
         }
     }
     stats_.drawCalls = device.drawCalls();
+}
+
+void RenderSystem::drawUntexturedScreenTriangles(RenderDevice& device, std::span<const ScreenVertex> vertices,
+                                                 std::span<const int> indices) {
+    std::vector<ScreenVertex> run;
+    bool runOpaque = false;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        std::vector<int> idx(run.size());
+        for (std::size_t i = 0; i < idx.size(); ++i)
+            idx[i] = static_cast<int>(i);
+        device.drawTriangles(run, idx, nullptr, runOpaque);
+        stats_.triangles += static_cast<int>(run.size() / 3);
+        run.clear();
+    };
+    const std::size_t count = indices.size() / 3;
+    for (std::size_t t = 0; t < count; ++t) {
+        ScreenVertex tri[6];
+        for (int i = 0; i < 3; ++i)
+            tri[i] = vertices[static_cast<std::size_t>(indices[3 * t + i])];
+        // Two triangles in a row that make a rectangle are filled as one.
+        if (t + 1 < count) {
+            for (int i = 0; i < 3; ++i)
+                tri[3 + i] = vertices[static_cast<std::size_t>(indices[3 * (t + 1) + i])];
+            if (auto box = asBox(tri, tri + 3)) {
+                int shared = 0;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        shared += indices[3 * t + i] == indices[3 * (t + 1) + j] ? 1 : 0;
+                flush();
+                device.fillBox(box->box, box->top, box->bottom, shared == 2);
+                ++stats_.boxes;
+                ++t;
+                continue;
+            }
+        }
+        // Fully transparent triangles change no pixel.
+        if (tri[0].a == 0 && tri[1].a == 0 && tri[2].a == 0) {
+            ++stats_.hidden;
+            continue;
+        }
+        const bool opaque = tri[0].a == 255 && tri[1].a == 255 && tri[2].a == 255;
+        if (opaque != runOpaque)
+            flush();
+        runOpaque = opaque;
+        run.insert(run.end(), tri, tri + 3);
+    }
+    flush();
 }
 
 void RenderSystem::renderCamera(Camera& camera) {
@@ -166,8 +288,6 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
     if (px.width < 1.0f || px.height < 1.0f)
         return;
     device.setViewport(px);
-    if (camera.clearFlags == Camera::ClearFlags::SolidColor)
-        device.clear(camera.backgroundColor);
     ++stats_.cameras;
 
     worldScratch_.clear();
@@ -249,23 +369,54 @@ void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTextu
         return a.order < b.order;
     });
 
+    // Surfaces that are screen rectangles are filled as rows; the last opaque one that covers the
+    // whole viewport hides the clear and everything drawn before it.
+    std::vector<std::optional<BoxFill>> boxes(surfaces.size());
+    std::size_t firstShown = 0;
+    bool covered = false;
+    if (fastFill_) {
+        for (std::size_t i = 0; i < surfaces.size(); ++i) {
+            const Surface& s = surfaces[i];
+            if (s.count == 2 && !s.texture)
+                boxes[i] = asBox(tris[s.first].v.data(), tris[s.first + 1].v.data());
+            if (boxes[i] && boxes[i]->top.a == 255 && boxes[i]->bottom.a == 255 &&
+                device.coversViewport(boxes[i]->box, false)) {
+                firstShown = i;
+                covered = true;
+            }
+        }
+    }
+    if (camera.clearFlags == Camera::ClearFlags::SolidColor && !covered)
+        device.clear(camera.backgroundColor);
+    stats_.hidden += static_cast<int>(firstShown);
+
     std::vector<ScreenVertex> batch;
     std::vector<int> batchIdx;
     const Texture* batchTex = nullptr;
+    bool batchOpaque = false;
     auto flush = [&] {
         if (batch.empty())
             return;
-        device.drawTriangles(batch, batchIdx, batchTex);
+        device.drawTriangles(batch, batchIdx, batchTex, batchOpaque);
         stats_.triangles += static_cast<int>(batchIdx.size() / 3);
         batch.clear();
         batchIdx.clear();
     };
-    for (const Surface& s : surfaces) {
-        if (s.texture != batchTex)
+    for (std::size_t i = firstShown; i < surfaces.size(); ++i) {
+        const Surface& s = surfaces[i];
+        if (boxes[i]) {
+            flush();
+            device.fillBox(boxes[i]->box, boxes[i]->top, boxes[i]->bottom, false);
+            ++stats_.boxes;
+            continue;
+        }
+        const bool opaque = fastFill_ && !s.texture && allOpaque(s, tris);
+        if (s.texture != batchTex || opaque != batchOpaque)
             flush();
         batchTex = s.texture;
-        for (std::uint32_t i = 0; i < s.count; ++i) {
-            const Projected& p = tris[s.first + i];
+        batchOpaque = opaque;
+        for (std::uint32_t k = 0; k < s.count; ++k) {
+            const Projected& p = tris[s.first + k];
             for (const ScreenVertex& v : p.v) {
                 batchIdx.push_back(static_cast<int>(batch.size()));
                 batch.push_back(v);

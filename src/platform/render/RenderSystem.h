@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace jf {
@@ -38,6 +39,12 @@ public:
     // looks at, which keeps replays fast; drawing into render textures is not affected.
     void setScreenDrawing(bool on) { screenDrawing_ = on; }
     bool screenDrawing() const { return screenDrawing_; }
+    // On (the default): screen rectangles of two untextured triangles are filled as rows, opaque
+    // untextured triangles are written without blending, and what an opaque full-view rectangle
+    // covers (the camera's clear too) is not drawn. Off: every surface is drawn as blended triangles,
+    // the way frames were drawn before; kept to compare speed and pictures (bench/render).
+    void setFastFill(bool on) { fastFill_ = on; }
+    bool fastFill() const { return fastFill_; }
     // Draws `camera` now into its own target (its texture, or the screen).
     void renderCamera(Camera& camera);
 
@@ -50,11 +57,17 @@ public:
         int cameras = 0;
         int triangles = 0; // drawn after culling and clipping
         int drawCalls = 0;
+        int boxes = 0;  // rectangles drawn as fills or copies instead of triangles
+        int hidden = 0; // not drawn: surfaces under an opaque full-view rectangle, transparent UI triangles
     };
     const Stats& lastFrameStats() const { return stats_; }
 
 private:
     void drawCamera(Camera& camera, RenderDevice& device, bool toTexture);
+    // A screen layer's untextured triangles on the fast path: rectangles as filled rows, opaque
+    // runs written without blending, fully transparent triangles left out.
+    void drawUntexturedScreenTriangles(RenderDevice& device, std::span<const ScreenVertex> vertices,
+                                       std::span<const int> indices);
 
     Engine& engine_;
     std::weak_ptr<RenderDevice> device_;
@@ -68,6 +81,7 @@ private:
     std::vector<Layer> layers_;
     int nextLayerId_ = 1;
     bool screenDrawing_ = true;
+    bool fastFill_ = true;
     Stats stats_;
     DrawList worldScratch_;
     ScreenDrawList screenScratch_;
