@@ -3,8 +3,6 @@
 #include "actors/ActorHarness.h"
 #include "platform/audio/Audio.h"
 
-#include <cstdio>
-
 namespace jf::actors_test {
 namespace {
 
@@ -19,6 +17,7 @@ struct LandingSquishTest : ::testing::Test {
 
     void SetUp() override {
         registerActorTestComponents();
+        engine.reset(); // one engine at a time: a table case starts afresh
         engine = std::make_unique<Engine>(EngineConfig{test::assetsDir(), data.path()});
         played = &engine->service<Audio>().capture();
         tween::init({.recycleTweens = false, .safeMode = true, .logLevel = TweenLogLevel::ErrorsOnly});
@@ -59,7 +58,6 @@ TEST_F(LandingSquishTest, ALandingSquishesLouderTheFasterTheJellyHits) {
             EXPECT_LT(s[i].volume, c.loudest) << "a rebounce is quieter than the landing";
             EXPECT_GE(s[i].time - s[i - 1].time, 0.2 - 1e-6) << "squishes within the cool-down";
         }
-        std::printf("drop %.1f: %zu squishes, first %.3f\n", c.height, s.size(), c.loudest);
     }
     for (size_t i = 1; i < cases.size(); ++i)
         EXPECT_GT(cases[i].loudest, cases[i - 1].loudest) << "drop of " << cases[i].height;

@@ -112,7 +112,7 @@ struct MomentCounter {
     }
 };
 
-struct Run {
+struct ReplaySounds {
     std::vector<Frame> frames;
     std::vector<CapturedAudio> events;
     std::string music;
@@ -120,15 +120,15 @@ struct Run {
 };
 
 // Plays a replay through the game's main loop, headless, recording sounds and pulses frame by frame.
-Run play(const std::string& script, int level) {
+ReplaySounds play(const std::filesystem::path& script, int level, int extraFrames) {
     test::TempDir data;
-    Run run;
-    const InputScript input = InputScript::load((REPLAYS / script).string());
+    ReplaySounds run;
+    const InputScript input = InputScript::load(script.string());
     Options options;
     options.headless = true;
     options.level = level;
-    options.frames = input.lastFrame() + 31;
-    options.inputFile = (REPLAYS / script).string();
+    options.frames = input.lastFrame() + 1 + extraFrames;
+    options.inputFile = script.string();
     options.dataDir = data.path().string();
     options.assetsDir = test::assetsDir().string();
 
@@ -147,10 +147,13 @@ Run play(const std::string& script, int level) {
         engine.addSystem(Phase::Late, 10000, [&, e = &engine](float) {
             Frame f;
             const auto& events = captured->events();
-            for (size_t i = seenEvents; i < events.size(); ++i)
+            for (size_t i = seenEvents; i < events.size(); ++i) {
                 if (events[i].kind == CapturedAudio::Kind::Effect)
                     ++f.sounds[events[i].sound];
+                run.events.push_back(events[i]);
+            }
             seenEvents = events.size();
+            run.music = captured->music();
             const auto& pulses = e->service<Haptics>().pulses();
             f.pulses = static_cast<int>(pulses.size() - seenPulses);
             seenPulses = pulses.size();
@@ -177,8 +180,6 @@ Run play(const std::string& script, int level) {
     };
     EXPECT_EQ(runApplication(options, hooks), 0);
     EXPECT_LT(seenPulses, 64u) << "the pulse record is bounded";
-    run.events = captured ? captured->events() : std::vector<CapturedAudio>{};
-    run.music = captured ? captured->music() : "";
     return run;
 }
 
@@ -188,14 +189,20 @@ const std::vector<std::string> MOMENT_SOUNDS{"Sounds/Death",    "Sounds/Respawn"
                                              "Sounds/PegBreak", "Sounds/PlatformOpening", "Sounds/Finish"};
 
 struct ReplayCase {
-    const char* script;
+    const char* name;
+    const char* script; // a file of tests/replays, or the script's text
     int level;
     std::vector<std::string> heard; // moment sounds the run must include at least once
+    bool finishes = true;           // plays to the complete screen and taps its advance button
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* os) {
-    *os << c.script;
+    *os << c.name;
 }
+
+// Level 3 from its start screen, steered right at once: the jelly misses the button, falls past its
+// hidden bridge onto the spikes, dies and respawns at the start.
+const char* INTO_THE_SPIKES = "60 touch down 0 270 190\n61 touch up 0 270 190\n100 drag 145 480 395 480 60\n";
 
 class MomentSoundsTest : public ::testing::TestWithParam<ReplayCase> {};
 
@@ -205,7 +212,13 @@ class MomentSoundsTest : public ::testing::TestWithParam<ReplayCase> {};
 // screen buttons the replay taps click, and the music loop runs from the start.
 TEST_P(MomentSoundsTest, EveryMomentOfAReplaySoundsInTheFrameItHappensAndNowhereElse) {
     const ReplayCase& c = GetParam();
-    const Run run = play(c.script, c.level);
+    test::TempDir scripts;
+    std::filesystem::path script = REPLAYS / c.script;
+    if (!c.finishes) {
+        script = scripts / "script.txt";
+        test::writeFile(script, c.script);
+    }
+    const ReplaySounds run = play(script, c.level, c.finishes ? 30 : 600);
     std::map<std::string, int> heard;
     int pulses = 0;
     for (size_t i = 0; i < run.frames.size(); ++i) {
@@ -238,19 +251,29 @@ TEST_P(MomentSoundsTest, EveryMomentOfAReplaySoundsInTheFrameItHappensAndNowhere
             completes.push_back(e.time);
         clicks += e.sound == "Sounds/UiClick";
     }
+    EXPECT_EQ(run.music, "Sounds/Music");
+    if (!c.finishes) {
+        EXPECT_EQ(completes.size(), 0u);
+        EXPECT_EQ(clicks, 1) << "the start button";
+        return;
+    }
     ASSERT_EQ(completes.size(), 1u);
     ASSERT_FALSE(finishes.empty());
     EXPECT_NEAR(completes[0] - finishes.back(), 0.3, 0.05) << "the fanfare follows the player's finish";
     EXPECT_EQ(clicks, 2) << "the start and the advance buttons";
-    EXPECT_EQ(run.music, "Sounds/Music");
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, MomentSoundsTest,
-                         ::testing::Values(ReplayCase{"level3.txt", 3, {"Sounds/CheckpointClaimed", "Sounds/Finish"}},
-                                           ReplayCase{"level6.txt", 6, {"Sounds/CheckpointClaimed", "Sounds/Finish"}}),
-                         [](const ::testing::TestParamInfo<ReplayCase>& i) {
-                             return "Level" + std::to_string(i.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Replays, MomentSoundsTest,
+    ::testing::Values(
+        ReplayCase{"Level3", "level3.txt", 3, {"Sounds/ButtonPressed", "Sounds/CheckpointClaimed", "Sounds/Finish"}},
+        ReplayCase{
+            "Level6",
+            "level6.txt",
+            6,
+            {"Sounds/CheckpointClaimed", "Sounds/Diamond", "Sounds/PegHit", "Sounds/PlatformOpening", "Sounds/Finish"}},
+        ReplayCase{"Level3IntoTheSpikes", INTO_THE_SPIKES, 3, {"Sounds/Death", "Sounds/Respawn"}, false}),
+    [](const ::testing::TestParamInfo<ReplayCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 } // namespace jf::flow

@@ -58,10 +58,10 @@ TEST_F(ElementSoundsTest, EachElementSoundsItsMomentOnceWhenItHappens) {
                          Case{"Prefabs/Elements/OpeningPlatform", "Sounds/PlatformOpening", 0.4f}}) {
         SCOPED_TRACE(c.prefab);
         played.clear();
-        GameObject& element = place(c.prefab);
+        Ref<GameObject> element = &place(c.prefab); // a diamond destroys itself
         TestPlayer& player = addPlayer();
         frames(1);
-        Ref<Collidable> collidable = element.getComponentInChildren<Collidable>();
+        Ref<Collidable> collidable = element->getComponentInChildren<Collidable>();
         ASSERT_TRUE(collidable.get());
         EXPECT_EQ(sounds(), Sounds{});
 
@@ -78,7 +78,8 @@ TEST_F(ElementSoundsTest, EachElementSoundsItsMomentOnceWhenItHappens) {
         seconds(1.0f);
         EXPECT_EQ(sounds(), Sounds{c.sound});
         destroy(player.gameObject());
-        destroy(element);
+        if (GameObject* g = element.get())
+            destroy(*g);
         frames(1);
     }
 }
