@@ -17,8 +17,10 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -274,6 +276,37 @@ INSTANTIATE_TEST_SUITE_P(
             {"Sounds/CheckpointClaimed", "Sounds/Diamond", "Sounds/PegHit", "Sounds/PlatformOpening", "Sounds/Finish"}},
         ReplayCase{"Level3IntoTheSpikes", INTO_THE_SPIKES, 3, {"Sounds/Death", "Sounds/Respawn"}, false}),
     [](const ::testing::TestParamInfo<ReplayCase>& i) { return std::string(i.param.name); });
+
+// The buttons of `object` and its children that have no "Click" SoundCue beside them, by name.
+void buttonsWithoutClick(const nlohmann::json& object, const std::string& where, std::vector<std::string>& out,
+                         int& buttons) {
+    bool button = false, click = false;
+    for (const nlohmann::json& c : object.value("components", nlohmann::json::array())) {
+        button = button || c.value("type", "") == "Button";
+        click = click || (c.value("type", "") == "SoundCue" && c.value("moment", "") == "Click" &&
+                          !c.value("sound", "").empty());
+    }
+    const std::string name = where + "/" + object.value("name", "?");
+    buttons += button;
+    if (button && !click)
+        out.push_back(name);
+    for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
+        buttonsWithoutClick(child, name, out, buttons);
+}
+
+// A screen added later clicks too, as long as its buttons carry the cue; this names those that do not.
+TEST(ScreenButtonSounds, EveryButtonOfEveryScreenTemplateCarriesAClickCue) {
+    std::vector<std::string> silent;
+    int buttons = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::assetsDir() / "Prefabs")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        buttonsWithoutClick(nlohmann::json::parse(in), entry.path().filename().string(), silent, buttons);
+    }
+    EXPECT_GT(buttons, 0);
+    EXPECT_EQ(silent, std::vector<std::string>{});
+}
 
 } // namespace
 } // namespace jf::flow
