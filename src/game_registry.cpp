@@ -10,6 +10,9 @@
 #include "game_flow/GameFlowComponents.h"
 #include "level_elements/LevelElementComponents.h"
 #include "level_elements/MovingPlatformComponents.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/Haptics.h"
 #include "platform/core/Engine.h"
 #include "platform/path/PathComponent.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -31,6 +34,7 @@ namespace jf {
 
 void registerAllComponents() {
     // Engine layer first: game types derive from some of these.
+    registerAudioComponents();
     registerRenderComponents();
     registerUiComponents();
     registerTweenComponents();
@@ -97,6 +101,12 @@ void onEngineReady(Engine& engine, const Options& options) {
     services.socialClientToken = fromEnvironment("JELLYFALL_SOCIAL_CLIENT_TOKEN");
     services.analyticsGameKey = fromEnvironment("JELLYFALL_ANALYTICS_GAME_KEY");
     services.analyticsSecretKey = fromEnvironment("JELLYFALL_ANALYTICS_SECRET_KEY");
+
+    // The sound card and the vibration motor only with a window: headless runs stay silent.
+    if (!options.headless) {
+        engine.service<Audio>().openDevice();
+        engine.service<Haptics>().openDevice();
+    }
 
     engine.service<DevToolsSettings>().consoleEnabled = options.dev;
     if (options.dev) {

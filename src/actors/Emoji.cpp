@@ -3,6 +3,7 @@
 #include "actors/BorderShape.h"
 #include "actors/Collidable.h"
 #include "actors/LevelEvents.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -66,6 +67,7 @@ void Emoji::onParticleCollision(Component& collider) {
         return;
     GameObject& touched = collider.gameObject();
     if (touched.getComponent<BorderShape>()) {
+        onKilled();
         respawn(RESPAWN_FADE_SECONDS);
         return;
     }
@@ -102,7 +104,13 @@ Material& Emoji::skinMaterial() const {
     return *m;
 }
 
+void Emoji::onKilled() {
+    SoundCue::playOn(gameObject(), "Death");
+}
+
 void Emoji::die() {
+    if (!respawningInProgress)
+        onKilled();
     respawningInProgress = true;
     Material& m = skinMaterial();
     tween::kill(m);
@@ -141,6 +149,7 @@ void Emoji::completeRespawning() {
             mm->setRenderMode(RenderMode::Opaque);
     });
     respawningInProgress = false;
+    SoundCue::playOn(gameObject(), "Respawn");
 
     Vec3 d;
     if (Collidable* checkpoint = lastActivatedCheckpoint.get()) {

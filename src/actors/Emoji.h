@@ -20,7 +20,8 @@ class SoftBodySolver;
 //
 // At the start of play it remembers the body's shape; contacts routed from the solver either send it
 // back to its last checkpoint (deadly borders) or activate the touched object's collidables; it dies
-// with a red flash and respawns by fading out, jumping back and fading in.
+// with a red flash and respawns by fading out, jumping back and fading in. Its "Death" and "Respawn"
+// SoundCues (if any) sound those moments.
 class Emoji : public Component {
 public:
     static void describe(ComponentBuilder<Emoji>& b);
@@ -59,6 +60,8 @@ protected:
     virtual void setCheckpoint(Collidable& checkpoint);
     virtual void respawn(float duration);
     virtual void completeRespawning();
+    // The emoji was killed (a spike or a deadly border): plays its "Death" SoundCue.
+    virtual void onKilled();
     // Mean particle velocity of the body, units/s.
     Vec3 calculateVelocity() const;
     // Pulls the body back into the z plane it started in; the subclasses call it every fixed step.

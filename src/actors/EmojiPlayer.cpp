@@ -3,6 +3,7 @@
 #include "actors/Collidable.h"
 #include "actors/LevelEvents.h"
 #include "actors/OverheadArrow.h"
+#include "platform/audio/Haptics.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +20,10 @@ constexpr float NONE_SQUARED = 1e-10f;
 // Share of the mean horizontal velocity the counter-drift brake removes per step.
 constexpr float BRAKE_SHARE = -0.1f;
 const Vec3 FLAG_POINT{0.0f, 0.45f, 0.45f};
+// Vibration pulses: strength 0..1 and seconds.
+constexpr float DEATH_PULSE = 0.8f, DEATH_PULSE_SECONDS = 0.15f;
+constexpr float CHECKPOINT_PULSE = 0.4f, CHECKPOINT_PULSE_SECONDS = 0.06f;
+constexpr float FINISH_PULSE = 0.6f, FINISH_PULSE_SECONDS = 0.12f;
 
 GameObject& spawn(const Prefab& prefab, const char* what, Vec3 position, Quat rotation, Transform* parent) {
     if (!prefab)
@@ -149,6 +154,7 @@ Transform* EmojiPlayer::levelRoot() const {
 
 void EmojiPlayer::finish() {
     finished = true;
+    Haptics::current().pulse(FINISH_PULSE, FINISH_PULSE_SECONDS);
     Transform* root = levelRoot();
     spawn(confettiPrefab, "confettiPrefab", bodyPosition() + Vec3(0.0f, 1.0f, 0.0f), Quat::euler({-90.0f, 0.0f, 0.0f}),
           root);
@@ -158,8 +164,14 @@ void EmojiPlayer::finish() {
 void EmojiPlayer::setCheckpoint(Collidable& checkpoint) {
     checkpoint.activate(*this);
     lastActivatedCheckpoint = &checkpoint;
+    Haptics::current().pulse(CHECKPOINT_PULSE, CHECKPOINT_PULSE_SECONDS);
     spawn(checkpointFlagPrefab, "checkpointFlagPrefab", checkpoint.transform().transformPoint(FLAG_POINT), Quat(),
           levelRoot());
+}
+
+void EmojiPlayer::onKilled() {
+    Emoji::onKilled();
+    Haptics::current().pulse(DEATH_PULSE, DEATH_PULSE_SECONDS);
 }
 
 void EmojiPlayer::completeRespawning() {

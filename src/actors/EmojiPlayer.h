@@ -13,7 +13,8 @@ class OverheadArrow;
 // moved, in proportion to how far it moved since the last physics step (screen pixels map to world
 // x and y directly); when the finger turns back while the body keeps drifting the old way, the body
 // is braked. Also shows the arrow before play, a flag at each new checkpoint, confetti at the finish,
-// and applies the impulses that level elements queue for it.
+// and applies the impulses that level elements queue for it. Its death, each new checkpoint and the
+// finish give the phone a short pulse.
 class EmojiPlayer : public Emoji {
 public:
     static void describe(ComponentBuilder<EmojiPlayer>& b);
@@ -38,6 +39,7 @@ public:
 protected:
     void setCheckpoint(Collidable& checkpoint) override;
     void completeRespawning() override;
+    void onKilled() override;
 
 private:
     void handleTouchInput();

@@ -7,6 +7,7 @@
 #include "game_flow/AppEventsHelper.h"
 #include "game_flow/Level.h"
 #include "game_flow/ProgressionAnalyticsHelper.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -363,6 +364,7 @@ void GameManager::restartAction() {
 }
 
 void GameManager::handleLevelComplete() {
+    SoundCue::playOn(gameObject(), "LevelComplete");
     hideScreen();
     stage_ = Stage::Complete;
     ui_ = instantiateScreen(gameCompleteUiPrefab, "gameCompleteUiPrefab");

@@ -1,5 +1,6 @@
 #include "level_elements/ButtonCheckpoint.h"
 
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -43,6 +44,7 @@ void ButtonCheckpoint::start() {
 bool ButtonCheckpoint::activate(Emoji& emoji) {
     if (!Collidable::activate(emoji))
         return false;
+    SoundCue::playOn(gameObject(), "Press");
     for (size_t i = 0; i < dependants.size(); ++i) {
         Material* m = dependantMaterial(dependants[i], i);
         if (!m)

@@ -10,7 +10,8 @@ namespace jf {
 class Material;
 
 // A button that reveals hidden level pieces. Each dependant (an object with a mesh renderer) fades out
-// and hides when the level starts, and fades back in when any emoji first presses the button.
+// and hides when the level starts, and fades back in when any emoji first presses the button. The press
+// plays the object's "Press" SoundCue.
 class ButtonCheckpoint : public Collidable {
 public:
     static void describe(ComponentBuilder<ButtonCheckpoint>& b);

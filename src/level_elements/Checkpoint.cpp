@@ -1,6 +1,7 @@
 #include "level_elements/Checkpoint.h"
 
 #include "actors/Emoji.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace jf {
@@ -8,6 +9,7 @@ namespace jf {
 bool Checkpoint::activate(Emoji& emoji) {
     if (!Collidable::activate(emoji))
         return false;
+    SoundCue::playOn(gameObject(), "Claim");
     emoji.handleCheckpointTouched(this);
     return true;
 }

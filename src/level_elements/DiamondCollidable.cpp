@@ -1,6 +1,7 @@
 #include "level_elements/DiamondCollidable.h"
 
 #include "actors/EmojiPlayer.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -22,6 +23,7 @@ bool DiamondCollidable::activate(Emoji& emoji) {
         return false;
     if (!Collidable::activate(emoji))
         return false;
+    SoundCue::playOn(gameObject(), "Collect");
     emoji.collectDiamond(*this);
     const Vec3 where = transform().position();
     if (onCollectedEffectPrefab) {

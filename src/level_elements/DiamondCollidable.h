@@ -6,7 +6,8 @@
 namespace jf {
 
 // A diamond only the player's emoji can collect. Its soft-body collider takes the non-player phase, so
-// non-player emojis pass through it and the player's emoji bumps into it.
+// non-player emojis pass through it and the player's emoji bumps into it. Collecting it plays the
+// object's "Collect" SoundCue.
 class DiamondCollidable : public Collidable {
 public:
     static void describe(ComponentBuilder<DiamondCollidable>& b);

@@ -2,6 +2,7 @@
 
 #include "actors/Emoji.h"
 #include "level_elements/ParticleGlass.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/softbody/SoftBodyCollider.h"
 #include "utils/TransformUtils.h"
@@ -18,6 +19,8 @@ void FinishCheckpoint::start() {
 bool FinishCheckpoint::activate(Emoji& emoji) {
     Collidable::activate(emoji); // claimed or not, every touch finishes its emoji
     setGlassActive(true, getOppositePhase(emoji.particlePhase));
+    if (!emoji.isFinished())
+        SoundCue::playOn(gameObject(), "Finish");
     emoji.finish();
     return true;
 }

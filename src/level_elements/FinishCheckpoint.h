@@ -10,7 +10,8 @@ namespace jf {
 class ParticleGlass;
 
 // The finish: every emoji that touches it is finished, and the glasses below it (on this object and its
-// descendants) appear with the phase that catches the emojis finished so far.
+// descendants) appear with the phase that catches the emojis finished so far. Each emoji's arrival plays
+// the object's "Finish" SoundCue.
 class FinishCheckpoint : public Collidable {
 public:
     static void describe(ComponentBuilder<FinishCheckpoint>& b);

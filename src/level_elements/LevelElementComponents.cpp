@@ -15,6 +15,7 @@
 #include "level_elements/PlatformOpenCollidable.h"
 #include "level_elements/RotationCollidable.h"
 #include "level_elements/SpikeCollidable.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/content/ComponentRegistry.h"
 
 #include <mutex>
@@ -22,6 +23,7 @@
 namespace jf {
 
 void registerLevelElementComponents() {
+    registerAudioComponents(); // the element templates carry SoundCues
     static std::once_flag once;
     std::call_once(
         once,

@@ -1,6 +1,7 @@
 #include "level_elements/PinkoCollidable.h"
 
 #include "actors/Emoji.h"
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -28,9 +29,11 @@ bool PinkoCollidable::activate(Emoji& emoji) {
     }
     ++hitCount;
     if (hitCount < HITS_TO_BREAK) {
+        SoundCue::playOn(gameObject(), "Hit");
         invoke("deactivate", REARM_SECONDS);
         return true;
     }
+    SoundCue::playOn(gameObject(), "Break");
     breakAway(emoji);
     return true;
 }

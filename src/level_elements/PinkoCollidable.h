@@ -7,7 +7,8 @@ namespace jf {
 
 // A peg that takes three hits. Each counted hit spawns the effect; after the first and second the peg
 // re-arms 0.75 s later (touches in between are ignored). The third pushes the touching emoji away,
-// drops the peg with a random shove and spin, and removes it 2 s later.
+// drops the peg with a random shove and spin, and removes it 2 s later. The first two hits play the
+// object's "Hit" SoundCue, the third its "Break" one.
 class PinkoCollidable : public Collidable {
 public:
     static void describe(ComponentBuilder<PinkoCollidable>& b);

@@ -1,5 +1,6 @@
 #include "level_elements/PlatformOpenCollidable.h"
 
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -24,6 +25,7 @@ void PlatformOpenCollidable::open() {
         throw std::runtime_error("PlatformOpenCollidable on '" + gameObject().name() + "': '" +
                                  body->gameObject().name() + "' has no HingeJoint");
     hinge->useLimits = false;
+    SoundCue::playOn(gameObject(), "Open");
 }
 
 void PlatformOpenCollidable::describe(ComponentBuilder<PlatformOpenCollidable>& b) {

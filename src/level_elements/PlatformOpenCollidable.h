@@ -8,7 +8,8 @@ namespace jf {
 class RigidBody;
 
 // A hinged platform held by its hinge limits until an emoji first touches this element; `delay`
-// seconds later the limits come off and the platform swings open under gravity.
+// seconds later the limits come off and the platform swings open under gravity, with the object's
+// "Open" SoundCue.
 class PlatformOpenCollidable : public Collidable {
 public:
     static void describe(ComponentBuilder<PlatformOpenCollidable>& b);

@@ -108,11 +108,12 @@ public:
 
 class FlowHarness {
 public:
-    // An assets folder made of the real scenes and prefabs and the fixture levels at `levels`.
+    // An assets folder made of the real scenes, prefabs and sounds and the fixture levels at `levels`.
     explicit FlowHarness(const std::filesystem::path& levels = test::fixturesDir() / "flow" / "Levels") {
         registerEverything();
         std::filesystem::create_directory_symlink(test::assetsDir() / "Scenes", assets / "Scenes");
         std::filesystem::create_directory_symlink(test::assetsDir() / "Prefabs", assets / "Prefabs");
+        std::filesystem::create_directory_symlink(test::assetsDir() / "Sounds", assets / "Sounds");
         std::filesystem::create_directory_symlink(levels, assets / "Levels");
     }
 

@@ -26,6 +26,7 @@
 #include "platform/softbody/SoftBodySolver.h"
 #include "platform/tween/TweenRegistration.h"
 #include "platform/tween/Tweens.h"
+#include "support/TestSupport.h"
 #include "utils/UtilsComponents.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ class ElementHarness : public ::testing::Test {
 protected:
     static constexpr float STEP = 0.02f;
 
-    Engine engine;
+    Engine engine{EngineConfig{test::assetsDir(), "."}}; // the game's own prefabs and sounds
     GameObject* level = nullptr;
     GameObject* solver = nullptr;
 

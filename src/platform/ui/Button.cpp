@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiCodecs.h"
@@ -9,6 +10,8 @@ namespace jf {
 void Button::press() {
     if (!isActiveAndEnabled() || !interactable())
         return;
+    // Before the listeners: a click often closes the screen the button is on.
+    SoundCue::playOn(gameObject(), "Click");
     onClick.invoke();
 }
 

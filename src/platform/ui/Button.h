@@ -8,7 +8,7 @@ namespace jf {
 // A button: fires onClick when a press that began on it is released over it. onClick keeps the calls
 // bound in the template (JSON "onClick": [{ "target": "", "component": "UIManager", "method":
 // "handleAdvanceLevelClick" }]) apart from listeners added at run time; onClick.removeAllListeners()
-// removes the run-time ones only.
+// removes the run-time ones only. A click plays the object's "Click" SoundCue, when it has one.
 class Button : public Selectable {
 public:
     static void describe(ComponentBuilder<Button>& b);

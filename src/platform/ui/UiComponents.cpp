@@ -1,5 +1,6 @@
 #include "platform/ui/UiComponents.h"
 
+#include "platform/audio/AudioComponents.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -15,6 +16,7 @@
 namespace jf {
 
 void registerUiComponents() {
+    registerAudioComponents(); // buttons play their "Click" SoundCue
     static std::once_flag once;
     std::call_once(once, registerTypes<RectTransform, Canvas, Graphic, UiImage, Text, Selectable, Button, InputField>);
 }
