@@ -111,6 +111,7 @@ void GameManager::attachConsole() {
         if (GameManager* gm = self.get())
             gm->handleDebugConsoleEvent(e);
     };
+    consoleAttached_ = true;
     Log::info("Developer console attached");
 }
 
@@ -256,7 +257,8 @@ void GameManager::handleLevelStarted() {
 }
 
 void GameManager::update() {
-    if (inPlay_ && Input::current().getKeyDown("escape"))
+    // With the developer console on, the key is the console's: it focuses the console's line.
+    if (inPlay_ && !consoleAttached_ && Input::current().getKeyDown("escape"))
         openPauseMenu();
 }
 

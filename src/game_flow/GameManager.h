@@ -36,7 +36,7 @@ public:
     static GameManager* findInScene();
 
     void start() override;
-    // The back key (escape) pauses play.
+    // The back key (escape) pauses play, unless the developer console owns the key.
     void update() override;
     // Going to the background during play opens the pause menu, so the player resumes on purpose.
     void onApplicationPause(bool paused) override;
@@ -79,6 +79,7 @@ private:
     Ref<PauseMenu> pauseMenu_;
     int levelIndex_ = 1;
     bool inPlay_ = false;
+    bool consoleAttached_ = false;
 };
 
 } // namespace jf

@@ -1,3 +1,4 @@
+#include "dev_tools/DevToolsSettings.h"
 #include "flow/FlowHarness.h"
 #include "platform/app/Application.h"
 #include "platform/audio/Audio.h"
@@ -126,6 +127,16 @@ TEST_F(PauseFlowTest, TheBackKeyPausesPlayAndResumesIt) {
     h.run(0.05f);
     EXPECT_EQ(gm.pauseMenu(), nullptr);
     EXPECT_FALSE(h.engine->paused());
+}
+
+TEST_F(PauseFlowTest, WithTheDeveloperConsoleOnTheBackKeyIsTheConsoles) {
+    h.engine->service<DevToolsSettings>().consoleEnabled = true;
+    GameManager& gm = play();
+    h.engine->input().push(key(InputEvent::Kind::KeyDown, "escape"));
+    h.run(0.05f);
+    EXPECT_EQ(gm.pauseMenu(), nullptr);
+    gm.openPauseMenu();
+    EXPECT_NE(gm.pauseMenu(), nullptr);
 }
 
 TEST_F(PauseFlowTest, NoPauseOnTheStartScreen) {
