@@ -24,6 +24,7 @@
 #include "platform/tween/TweenRegistration.h"
 #include "platform/ui/UiComponents.h"
 #include "tile_grid/TileGridComponents.h"
+#include "ui/GameSettings.h"
 #include "ui/GameUiComponents.h"
 #include "ui/HintComponents.h"
 #include "utils/UtilsComponents.h"
@@ -67,6 +68,9 @@ public:
     bool capturePng(const std::string& path) override { return display_->capturePng(path); }
     bool realTime() const override { return display_->realTime(); }
     void setDrawNextFrame(bool draw) override { RenderSystem::current().setScreenDrawing(draw); }
+    void setBackgroundHandler(std::function<void(bool)> handler) override {
+        display_->setPauseHandler(std::move(handler));
+    }
 
 private:
     std::unique_ptr<Display> display_;
@@ -102,11 +106,8 @@ void onEngineReady(Engine& engine, const Options& options) {
     services.analyticsGameKey = fromEnvironment("JELLYFALL_ANALYTICS_GAME_KEY");
     services.analyticsSecretKey = fromEnvironment("JELLYFALL_ANALYTICS_SECRET_KEY");
 
-    // The sound card and the vibration motor only with a window: headless runs stay silent.
-    if (!options.headless) {
-        engine.service<Audio>().openDevice();
-        engine.service<Haptics>().openDevice();
-    }
+    // The player's sound, music and vibration switches hold from the first frame.
+    GameSettings::applyStored();
 
     engine.service<DevToolsSettings>().consoleEnabled = options.dev;
     if (options.dev) {

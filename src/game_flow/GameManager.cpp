@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h" // Selectable.h needs the complete type
 #include "platform/ui/Text.h"
+#include "ui/PauseMenu.h"
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
 #include "utils/ColorUtils.h"
@@ -111,6 +112,7 @@ void GameManager::attachConsole() {
         if (GameManager* gm = self.get())
             gm->handleDebugConsoleEvent(e);
     };
+    consoleAttached_ = true;
     Log::info("Developer console attached");
 }
 
@@ -325,6 +327,7 @@ void GameManager::unloadLevel(bool levelCompleted) {
 }
 
 void GameManager::hideScreen() {
+    inPlay_ = false;
     if (UIManager* screen = ui_.get())
         screen->hideAndDestroy();
     ui_.reset();
@@ -335,7 +338,7 @@ void GameManager::handleLevelStarted() {
     stage_ = level_ ? Stage::Play : Stage::NoLevel;
     UIManager* screen = instantiateScreen(gameplayUiPrefab, "gameplayUiPrefab");
     ui_ = screen;
-    if (Button* button = TransformUtils::find<Button>(&screen->transform())) {
+    if (Button* button = TransformUtils::find<Button>(&screen->transform(), "RestartButton")) {
         Ref<GameManager> self(this);
         Ref<Button> clicked(button);
         button->onClick.addListener([self, clicked] {
@@ -348,10 +351,52 @@ void GameManager::handleLevelStarted() {
     } else {
         Log::error("Gameplay screen " + gameplayUiPrefab.path() + " has no restart button");
     }
+    if (Button* button = TransformUtils::find<Button>(&screen->transform(), "PauseButton")) {
+        Ref<GameManager> self(this);
+        button->onClick.addListener([self] {
+            if (GameManager* gm = self.get())
+                gm->openPauseMenu();
+        });
+    } else {
+        Log::error("Gameplay screen " + gameplayUiPrefab.path() + " has no pause button");
+    }
+    inPlay_ = true;
     if (Level* level = level_.get())
         level->handlePlayerStarted();
     else
         Log::error("handleLevelStarted: no level is loaded");
+}
+
+void GameManager::update() {
+    // With the developer console on, the key is the console's: it focuses the console's line.
+    if (inPlay_ && !consoleAttached_ && Input::current().getKeyDown("escape"))
+        openPauseMenu();
+}
+
+void GameManager::onApplicationPause(bool paused) {
+    if (paused)
+        openPauseMenu();
+}
+
+PauseMenu* GameManager::pauseMenu() const {
+    return pauseMenu_.get();
+}
+
+void GameManager::openPauseMenu() {
+    if (!inPlay_ || pauseMenu_)
+        return;
+    if (!pauseMenuPrefab) {
+        Log::error("GameManager.pauseMenuPrefab is not set; the game cannot pause");
+        return;
+    }
+    GameObject& object = instantiate(pauseMenuPrefab);
+    PauseMenu* menu = object.getComponent<PauseMenu>();
+    if (!menu) {
+        destroy(object);
+        Log::error("Pause menu template " + pauseMenuPrefab.path() + " has no PauseMenu on its root");
+        return;
+    }
+    pauseMenu_ = menu;
 }
 
 void GameManager::restartLevel() {
@@ -476,8 +521,10 @@ void GameManager::describe(ComponentBuilder<GameManager>& b) {
         .field("gameTransition", &GameManager::gameTransition)
         .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
         .field("levelErrorUiPrefab", &GameManager::levelErrorUiPrefab)
+        .field("pauseMenuPrefab", &GameManager::pauseMenuPrefab)
         .method("restartLevel", &GameManager::restartLevel)
         .method("handleLevelStarted", &GameManager::handleLevelStarted)
+        .method("openPauseMenu", &GameManager::openPauseMenu)
         .method("handleLevelComplete", &GameManager::handleLevelComplete)
         .method("handleResetGame", &GameManager::handleResetGame)
         .method("handleAdvanceLevel", &GameManager::handleAdvanceLevel);

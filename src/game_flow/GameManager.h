@@ -9,6 +9,7 @@ namespace jf {
 
 class DebugConsoleEvent;
 class Level;
+class PauseMenu;
 class UIManager;
 
 // The spine of the Game scene: owns the one loaded level and the screen on show, moves the player
@@ -31,6 +32,7 @@ public:
     Prefab gameTransition;
     Prefab debugConsolePrefab;
     Prefab levelErrorUiPrefab;
+    Prefab pauseMenuPrefab;
 
     static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
     // The level play continues from after the last one, and for any number without a level.
@@ -40,6 +42,10 @@ public:
     static GameManager* findInScene();
 
     void start() override;
+    // The back key (escape) pauses play, unless the developer console owns the key.
+    void update() override;
+    // Going to the background during play opens the pause menu, so the player resumes on purpose.
+    void onApplicationPause(bool paused) override;
 
     void restartLevel();
     UIManager* getUi() const;
@@ -47,6 +53,12 @@ public:
     void handleLevelComplete();
     void handleResetGame() override;
     void handleAdvanceLevel() override;
+    void handleRestartLevel() override { restartLevel(); }
+    // Opens the pause menu during play (once; not on the start or complete screens).
+    void openPauseMenu();
+    PauseMenu* pauseMenu() const;
+    // Whether the level is being played (the gameplay screen is on show).
+    bool inPlay() const { return inPlay_; }
     void handleDebugConsoleEvent(DebugConsoleEvent& e);
 
     int levelIndex() const { return levelIndex_; }
@@ -93,11 +105,14 @@ private:
 
     Ref<UIManager> ui_;
     Ref<Level> level_;
+    Ref<PauseMenu> pauseMenu_;
     int levelIndex_ = 1;
     Stage stage_ = Stage::NoLevel;
     // The level the error screen's button chose, and how the level on show is reported when left.
     int chosenLevel_ = 1;
     bool chosenLeavesCompleted_ = false;
+    bool inPlay_ = false;
+    bool consoleAttached_ = false;
 };
 
 } // namespace jf

@@ -1,6 +1,8 @@
 #include "ui/GameUiComponents.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "ui/PauseMenu.h"
+#include "ui/SettingsScreen.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
@@ -11,7 +13,8 @@ namespace jf {
 
 void registerGameUiComponents() {
     static std::once_flag once;
-    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition>);
+    std::call_once(once,
+                   registerTypes<UIManager, UILoadingBar, UITransition, PauseMenu, SettingsScreen, SettingsButton>);
 }
 
 } // namespace jf

@@ -13,6 +13,8 @@ public:
 
     virtual void handleAdvanceLevel() = 0;
     virtual void handleResetGame() = 0;
+    // A fresh start of the level in play (the pause menu's restart).
+    virtual void handleRestartLevel() = 0;
 };
 
 } // namespace jf

@@ -20,6 +20,14 @@ check() { # name expected-code actual-code
 "$bin" --headless --scene Boot --frames 30 --data-dir "$data/a" >"$data/out" 2>&1
 check "boot scene runs headless" 0 $?
 
+# --mute: the run goes as usual and leaves the stored sound switches alone.
+mkdir -p "$data/m"
+printf '{"SoundOn": {"type": "int", "value": 1}}\n' >"$data/m/prefs.json"
+"$bin" --headless --mute --scene Game --frames 30 --data-dir "$data/m" >"$data/out" 2>&1
+check "a muted run" 0 $?
+grep -q '"SoundOn"' "$data/m/prefs.json" && ! grep -q '"MusicOn"' "$data/m/prefs.json" ||
+    { echo "FAIL: --mute changed the sound settings"; failures=$((failures + 1)); }
+
 "$bin" --headless --scene Boot --frames 2 --data-dir "$data/b" --assets "$fixtures/broken" >"$data/out" 2>&1
 code=$?
 [ $code -ne 0 ] && code=nonzero
@@ -106,7 +114,7 @@ check "the recording of a killed run plays back" 0 $?
 
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?
-for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --dev; do
+for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --mute --dev; do
     grep -q -- "$flag" "$data/out" || { echo "FAIL: --help does not document $flag"; failures=$((failures + 1)); }
 done
 

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <cstdint>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
@@ -87,6 +88,53 @@ std::vector<ReplayCase> cases() {
                    {1, 2, 3, 4, 5, 6, 7, 8, 4},
                    0x65e9f7d01f5157ceull});
     return out;
+}
+
+// Level 1's replay with the back key pausing play at frame `pauseAt` and resuming `frames` later:
+// every command after the pause comes `frames` later.
+std::string withPause(const std::filesystem::path& script, int pauseAt, int frames) {
+    std::ifstream in(script);
+    std::ostringstream out;
+    out << pauseAt << " key down escape\n" << pauseAt + 1 << " key up escape\n";
+    out << pauseAt + frames << " key down escape\n" << pauseAt + frames + 1 << " key up escape\n";
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int frame = 0;
+        std::string rest;
+        if (line.empty() || line[0] == '#' || !(words >> frame)) {
+            out << line << "\n";
+            continue;
+        }
+        std::getline(words, rest);
+        out << (frame > pauseAt ? frame + frames : frame) << rest << "\n";
+    }
+    return out.str();
+}
+
+// A pause in the middle of play (the jelly falling between two drags) holds the simulation and lets
+// it go on exactly where it stopped: the run is the unpaused one, bit for bit. The sampler runs in
+// simulated frames only, so the two runs' samples line up frame for frame; were the pause not
+// taken, the shifted drags would steer the jelly elsewhere.
+TEST(PausedReplayTest, APauseInTheMiddleLeavesEveryEmojisPathAsItWas) {
+    test::TempDir data, pausedData;
+    ReplayOptions o;
+    o.script = REPLAYS / "level1.txt";
+    o.dataDir = data.path();
+    o.assetsDir = test::assetsDir();
+    const ReplayResult straight = runReplay(o);
+
+    const int pauseAt = 200, pausedFrames = 60;
+    test::writeFile(pausedData / "paused.txt", withPause(o.script, pauseAt, pausedFrames));
+    o.script = pausedData / "paused.txt";
+    o.dataDir = pausedData / "data";
+    const ReplayResult paused = runReplay(o);
+
+    ASSERT_EQ(paused.exitCode, 0);
+    EXPECT_EQ(paused.frames, straight.frames);
+    ASSERT_EQ(paused.samples.size(), straight.samples.size());
+    EXPECT_EQ(paused.completeScreens, straight.completeScreens);
+    EXPECT_EQ(paused.trajectoryHash(), straight.trajectoryHash());
+    EXPECT_EQ(straight.trajectoryHash(), 0x41d4e0f7696ab0e3ull);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, LevelReplaysTest, ::testing::ValuesIn(cases()),

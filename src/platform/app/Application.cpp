@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/audio/Haptics.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -129,6 +131,21 @@ private:
 
 } // namespace
 
+DevicePlan devicePlan(const Options& options) {
+    return {.soundCard = !options.headless && !options.mute, .haptics = !options.headless};
+}
+
+void setAppInBackground(Engine& engine, bool inBackground) {
+    engine.setPaused(PauseReason::Background, inBackground);
+    Audio& audio = engine.service<Audio>();
+    if (inBackground)
+        audio.pauseAll();
+    engine.setApplicationPaused(inBackground);
+    // A pause menu opened on the way out keeps the sounds held until the player resumes.
+    if (!inBackground && !engine.paused())
+        audio.resumeAll();
+}
+
 int runApplication(int argc, char** argv, const AppHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
@@ -237,6 +254,13 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             return 1;
         }
     }
+    if (frontend)
+        frontend->setBackgroundHandler([&engine](bool inBackground) { setAppInBackground(engine, inBackground); });
+    const DevicePlan devices = devicePlan(options);
+    if (devices.soundCard)
+        engine.service<Audio>().openDevice();
+    if (devices.haptics)
+        engine.service<Haptics>().openDevice();
     if (!frontend && !options.screenshots.empty()) {
         Log::error("Cannot take screenshots: this run has no renderer");
         return 1;

@@ -20,6 +20,19 @@ struct AppHooks {
     std::function<void(Engine&, const Options&)> onEngineReady;
 };
 
+// The devices a run opens: a windowed run opens the sound card (unless --mute) and the vibration
+// motor; headless runs and tests open neither and need no sound card.
+struct DevicePlan {
+    bool soundCard = false;
+    bool haptics = false;
+};
+DevicePlan devicePlan(const Options& options);
+
+// Holds the game while the app is in the background and lets it go on when it returns: the
+// simulation (PauseReason::Background), the sounds (unless a pause still holds), and
+// Engine::setApplicationPaused for the components (the game opens its pause menu there).
+void setAppInBackground(Engine& engine, bool inBackground);
+
 // Runs the game as the options say and returns the process exit code: 0 on a normal end,
 // 1 when the game could not start (missing display, a broken start scene or a broken scene it
 // opens) or a screenshot or the recording asked for could not be written, 2 for a wrong command

@@ -28,6 +28,7 @@ std::string usageText() {
            "  --data-dir DIR           preferences, analytics events and screenshots (default: per-user folder)\n"
            "  --assets DIR             content folder (default: the project's assets/)\n"
            "  --size WxH               window size in pixels (default 540x960)\n"
+           "  --mute                   no sound at all for this run (the sound settings are left as they are)\n"
            "  --dev                    developer tools: console, screenshot recorder\n"
            "  --help                   this text\n";
 }
@@ -51,6 +52,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--scene") {

@@ -22,6 +22,7 @@ struct Options {
     bool headless = false;
     bool dev = false;
     bool help = false;
+    bool mute = false; // no sound card for this run; the sound settings stay as they are
     std::string scene = "Boot";
     std::optional<int> level;
     std::optional<int> frames;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace jf {
@@ -23,6 +24,9 @@ public:
     // Whether the coming frame must be drawn. Headless runs draw only the frames they capture;
     // game code cannot tell the difference.
     virtual void setDrawNextFrame(bool draw) { (void)draw; }
+    // Called during pumpEvents with true when the app goes to the background (a hidden, minimised
+    // or unfocused window; a phone app sent away) and false when it comes back, once per change.
+    virtual void setBackgroundHandler(std::function<void(bool inBackground)> handler) { (void)handler; }
 };
 
 } // namespace jf

@@ -20,6 +20,12 @@ float Time::deltaTime() {
 float Time::unscaledDeltaTime() {
     return Engine::current().time().unscaledDeltaTime;
 }
+double Time::unscaledTime() {
+    return Engine::current().time().unscaledTime;
+}
+bool Time::paused() {
+    return Engine::current().paused();
+}
 float Time::fixedDeltaTime() {
     return Engine::current().time().fixedDeltaTime;
 }
@@ -192,9 +198,9 @@ void Engine::loadSceneNow(const std::string& name) {
     attachRoots(std::move(roots));
 }
 
-int Engine::addSystem(Phase phase, int order, std::function<void(float)> fn) {
+int Engine::addSystem(Phase phase, int order, std::function<void(float)> fn, bool whilePaused) {
     int id = nextSystemId_++;
-    systems_.push_back({id, phase, order, std::move(fn)});
+    systems_.push_back({id, phase, order, std::move(fn), whilePaused || phase == Phase::Render});
     std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
@@ -209,7 +215,7 @@ void Engine::runSystems(Phase phase, float dt) {
     // Copy: a system may add or remove systems while it runs.
     std::vector<std::function<void(float)>> fns;
     for (const System& s : systems_)
-        if (s.phase == phase)
+        if (s.phase == phase && (s.whilePaused || !time_.paused))
             fns.push_back(s.fn);
     for (auto& f : fns) {
         try {
@@ -294,6 +300,12 @@ void Engine::frame(float dt) {
     if (!(dt >= 0.0f))
         dt = 0.0f;
     time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.paused = paused();
+    if (time_.paused) {
+        pausedFrame(dt);
+        return;
+    }
     time_.deltaTime = std::min(dt, time_.maximumDeltaTime);
     time_.time += time_.deltaTime;
     ++time_.frameCount;
@@ -326,6 +338,64 @@ void Engine::frame(float dt) {
     runSystems(Phase::Late, time_.deltaTime);
     runSystems(Phase::Render, time_.deltaTime);
     endOfFrame();
+}
+
+void Engine::pausedFrame(float dt) {
+    // Game time, the accumulator and the scheduler stay where they were; frames are still counted.
+    time_.deltaTime = 0.0f;
+    ++time_.frameCount;
+    input_.beginFrame();
+    // Started before update, as in a running frame; a tree kept running may start more.
+    for (size_t guard = 0; guard < 8; ++guard) {
+        bool started = false;
+        for (Component* c : pauseExemptWalk()) {
+            if (c->started_ || c->destroyRequested_ || !c->isActiveAndEnabled())
+                continue;
+            c->started_ = true;
+            started = true;
+            safeCall(*c, "start", [&] { c->start(); });
+        }
+        if (!started)
+            break;
+    }
+    for (Component* c : pauseExemptWalk())
+        if (c->started_ && c->isActiveAndEnabled())
+            safeCall(*c, "update", [&] { c->update(); });
+    runSystems(Phase::AfterUpdate, dt);
+    for (Component* c : pauseExemptWalk())
+        if (c->started_ && c->isActiveAndEnabled())
+            safeCall(*c, "lateUpdate", [&] { c->lateUpdate(); });
+    runSystems(Phase::Late, dt);
+    runSystems(Phase::Render, dt);
+    endOfFrame();
+}
+
+std::vector<Component*> Engine::pauseExemptWalk() {
+    std::erase_if(pauseExempt_, [](const Ref<GameObject>& r) { return !r; });
+    std::vector<Component*> out;
+    auto visit = [&](auto&& self, GameObject& g) -> void {
+        for (const auto& c : g.components())
+            if (!c->destroyRequested_)
+                out.push_back(c.get());
+        for (Transform* child : g.transform().children())
+            self(self, child->gameObject());
+    };
+    for (const Ref<GameObject>& r : pauseExempt_)
+        if (GameObject* g = r.get(); g && !g->destroyRequested_)
+            visit(visit, *g);
+    return out;
+}
+
+void Engine::keepRunningWhilePaused(GameObject& root) {
+    for (const Ref<GameObject>& r : pauseExempt_)
+        if (r.get() == &root)
+            return;
+    pauseExempt_.emplace_back(&root);
+}
+
+void Engine::setPaused(PauseReason reason, bool paused) {
+    const unsigned bit = static_cast<unsigned>(reason);
+    pauseReasons_ = paused ? (pauseReasons_ | bit) : (pauseReasons_ & ~bit);
 }
 
 void Engine::setApplicationPaused(bool paused) {

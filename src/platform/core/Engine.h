@@ -32,6 +32,13 @@ enum class Phase {
     Render,      // drawing; the app's backend hooks in here
 };
 
+// Why the simulation holds. It runs only while no reason holds, so a menu opened by the player and
+// the app going to the background can overlap in any order.
+enum class PauseReason : unsigned {
+    Player = 1u << 0,     // the pause menu
+    Background = 1u << 1, // the window is hidden, minimised or lost focus; the phone app is in the background
+};
+
 // Base of engine-wide services that modules attach lazily (physics world, tween manager, ...).
 class EngineService {
 public:
@@ -43,6 +50,10 @@ public:
 //   at most maximumDeltaTime of catch-up), each: fixedUpdate of every enabled component, then the
 //   FixedStep systems; start pass; update; AfterUpdate systems; delayed calls and routines;
 //   lateUpdate; Late systems; Render systems; end-of-frame destruction; a requested scene load.
+// A paused frame (see setPaused) runs no fixed step and leaves the game clock, the accumulator and
+// the scheduler where they were: only the trees kept running while paused (start, update,
+// lateUpdate), the systems added to run while paused, the Render systems and end-of-frame
+// destruction run. Resuming continues the simulation exactly where it stopped.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -101,7 +112,16 @@ public:
     void frame(float dt);
     void setApplicationPaused(bool paused);
 
-    int addSystem(Phase phase, int order, std::function<void(float dt)> fn);
+    // Holds or releases the simulation for one reason; it is paused while any reason holds.
+    void setPaused(PauseReason reason, bool paused);
+    bool paused() const { return pauseReasons_ != 0; }
+    bool pausedFor(PauseReason reason) const { return (pauseReasons_ & static_cast<unsigned>(reason)) != 0; }
+    // The components of `root` and its children keep getting start, update and lateUpdate while the
+    // simulation is paused (a pause menu and the screens it opens), reading Time::unscaledDeltaTime.
+    void keepRunningWhilePaused(GameObject& root);
+
+    // A system of a paused frame runs only when `whilePaused` (Render systems always run).
+    int addSystem(Phase phase, int order, std::function<void(float dt)> fn, bool whilePaused = false);
     void removeSystem(int id);
 
     // The service of type T, created on first use with T(Engine&).
@@ -138,6 +158,9 @@ private:
     void destroyComponentNow(Component& component);
     void callOnDestroy(GameObject& object);
     void runSystems(Phase phase, float dt);
+    void pausedFrame(float dt);
+    // The components of the trees kept running while paused, in walk order.
+    std::vector<Component*> pauseExemptWalk();
     void unloadScene(Scene& scene);
 
     EngineConfig config_;
@@ -159,9 +182,13 @@ private:
         Phase phase;
         int order;
         std::function<void(float)> fn;
+        bool whilePaused = false;
     };
     std::vector<System> systems_;
     int nextSystemId_ = 1;
+
+    unsigned pauseReasons_ = 0; // PauseReason bits
+    std::vector<Ref<GameObject>> pauseExempt_;
 
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<std::type_index> serviceOrder_;

@@ -7,7 +7,12 @@ namespace jf {
 class Time {
 public:
     static float deltaTime();
+    // The frame's wall-clock seconds, also while the simulation is paused (when deltaTime is 0).
     static float unscaledDeltaTime();
+    // Seconds of every frame since the start, paused ones included.
+    static double unscaledTime();
+    // Whether the simulation is paused now (Engine::setPaused).
+    static bool paused();
     static float fixedDeltaTime();
     static float time();
     static double timeAsDouble();
@@ -27,6 +32,8 @@ struct TimeState {
     double fixedTime = 0.0;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
+    double unscaledTime = 0.0;
+    bool paused = false; // the frame running now (or the last one) is a paused one
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     double accumulator = 0.0;

@@ -59,8 +59,8 @@ public:
     // (window closed, app terminating).
     bool pumpEvents(Input& input);
     bool quitRequested() const { return quit_; }
-    // Called with true when the app goes to the background and false when it returns; the app
-    // forwards it to Engine::setApplicationPaused.
+    // Called with true when the app goes to the background (on the desktop: the window is hidden,
+    // minimised or loses focus) and false when it returns; once per change. The app pauses the game.
     void setPauseHandler(std::function<void(bool paused)> handler) { pauseHandler_ = std::move(handler); }
 
     // Makes this display the drawing target of `engine` (its RenderSystem) and, unless a pause
@@ -76,6 +76,8 @@ public:
     bool capturePng(const std::string& path);
     // True for a real window, whose frames the app paces to the wall clock.
     bool realTime() const { return !isHeadless(); }
+    // Whether the app is in the background now (by the window events seen so far).
+    bool inBackground() const { return paused_; }
 
 protected:
     Display();

@@ -52,9 +52,21 @@ SdlInput::Signal SdlInput::translate(const SDL_Event& e, int w, int h, const Inp
     case SDL_APP_DIDENTERFOREGROUND:
         return Signal::Foreground;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
             return Signal::Resized;
-        return Signal::None;
+        // A desktop window out of sight or out of focus is a phone app in the background.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return Signal::Background;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return Signal::Foreground;
+        default:
+            return Signal::None;
+        }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

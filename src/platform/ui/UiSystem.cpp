@@ -63,11 +63,16 @@ template <class F> void guardedCall(const char* what, F&& fn) {
 } // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-    systems_.push_back(engine.addSystem(Phase::AfterUpdate, 0, [this](float) {
-        layout();
-        dispatchPointers(engine_.input());
-    }));
-    systems_.push_back(engine.addSystem(Phase::Late, 1000, [this](float) { layout(); }));
+    // Taps and layout go on while the simulation is paused: the pause menu works through them.
+    systems_.push_back(engine.addSystem(
+        Phase::AfterUpdate, 0,
+        [this](float) {
+            layout();
+            dispatchPointers(engine_.input());
+        },
+        true));
+    systems_.push_back(engine.addSystem(
+        Phase::Late, 1000, [this](float) { layout(); }, true));
     layer_ = engine.service<RenderSystem>().addScreenLayer(100, [this](ScreenDrawList& out) { fill(out); });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 using namespace jf;
@@ -21,7 +23,14 @@ class FakeFrontend : public Frontend {
 public:
     enum class Capture { Works, Fails, Torn };
     FakeFrontend(Capture capture, int quitBeforeFrame) : capture_(capture), quitBefore_(quitBeforeFrame) {}
-    bool pumpEvents(Input&) override { return frame_++ != quitBefore_; }
+    bool pumpEvents(Input&) override {
+        if (auto it = background.find(frame_); it != background.end() && handler_)
+            handler_(it->second);
+        return frame_++ != quitBefore_;
+    }
+    void setBackgroundHandler(std::function<void(bool)> handler) override { handler_ = std::move(handler); }
+    // The window changes sent before the frame of that number: true to the background, false back.
+    std::map<int, bool> background;
     bool capturePng(const std::string& path) override {
         if (capture_ == Capture::Fails) {
             Log::error("cannot save screenshot " + path);
@@ -38,6 +47,7 @@ public:
 private:
     Capture capture_;
     int quitBefore_;
+    std::function<void(bool)> handler_;
     int frame_ = 0;
 };
 
@@ -49,6 +59,7 @@ public:
     FakeFrontend::Capture capture = FakeFrontend::Capture::Works;
     int quitBeforeFrame = -1;
     bool withFrontend = true;
+    std::map<int, bool> background;
 
     void SetUp() override {
         test::writeFile(dir / "assets/Scenes/Empty.json", R"({"name": "Empty", "objects": []})");
@@ -60,10 +71,65 @@ public:
         hooks.makeFrontend = [this](const Options&, Engine&) -> std::unique_ptr<Frontend> {
             if (!withFrontend)
                 return nullptr;
-            return std::make_unique<FakeFrontend>(capture, quitBeforeFrame);
+            auto frontend = std::make_unique<FakeFrontend>(capture, quitBeforeFrame);
+            frontend->background = background;
+            return frontend;
         };
     }
 };
+
+// Made by the tests below: notes the application pause calls it gets.
+class PauseWatcher : public Component {
+public:
+    void onApplicationPause(bool paused) override { calls.push_back(paused); }
+    std::vector<bool> calls;
+};
+
+TEST_F(ApplicationTest, GoingToTheBackgroundHoldsTheGameAndTheSoundsUntilItComesBack) {
+    background = {{3, true}, {6, false}};
+    struct Seen {
+        std::vector<int> simulated; // frames with the simulation running
+        std::vector<bool> pauseCalls;
+        std::vector<CapturedAudio::Kind> audio;
+    } seen;
+    PauseWatcher* watcher = nullptr;
+    CaptureOutput* sounds = nullptr;
+    hooks.onEngineReady = [&](Engine& engine, const Options&) {
+        sounds = &engine.service<Audio>().capture();
+        watcher = &engine.createObject("Watcher").addComponent<PauseWatcher>();
+        engine.dontDestroyOnLoad(watcher->gameObject());
+        engine.addSystem(Phase::FixedStep, 0,
+                         [&engine, &seen](float) { seen.simulated.push_back(engine.time().frameCount); });
+        engine.addSystem(Phase::Render, 0, [&](float) {
+            if (engine.time().frameCount == 9) {
+                seen.pauseCalls = watcher->calls;
+                for (const CapturedAudio& a : sounds->events())
+                    seen.audio.push_back(a.kind);
+            }
+        });
+    };
+    options.frames = 9;
+    ASSERT_EQ(runApplication(options, hooks), 0);
+    // 1/60 s frames against 0.02 s steps; frames 4 to 6 (counted from 1) pass in the background.
+    EXPECT_EQ(seen.simulated, (std::vector<int>{2, 3, 7, 8, 9}));
+    EXPECT_EQ(seen.pauseCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen.audio, (std::vector<CapturedAudio::Kind>{CapturedAudio::Kind::Pause, CapturedAudio::Kind::Resume}));
+}
+
+TEST(DevicePlanTest, OnlyWindowedRunsOpenDevicesAndMuteLeavesTheSoundCardShut) {
+    struct Case {
+        bool headless, mute, soundCard, haptics;
+    };
+    for (Case c : {Case{false, false, true, true}, Case{false, true, false, true}, Case{true, false, false, false},
+                   Case{true, true, false, false}}) {
+        Options o;
+        o.headless = c.headless;
+        o.mute = c.mute;
+        const DevicePlan plan = devicePlan(o);
+        EXPECT_EQ(plan.soundCard, c.soundCard) << c.headless << c.mute;
+        EXPECT_EQ(plan.haptics, c.haptics) << c.headless << c.mute;
+    }
+}
 
 TEST_F(ApplicationTest, AnOutputThatCannotBeMadeStopsTheRunBeforeItStarts) {
     test::writeFile(dir / "a-file", "x");

@@ -28,8 +28,11 @@ TEST(CommandLineTest, EveryFlagIsRead) {
                                   "--level",
                                   "3",
                                   "--size",
-                                  "720x1280"});
+                                  "720x1280",
+                                  "--mute"});
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.mute);
+    EXPECT_FALSE(parseCommandLine({}).mute);
     EXPECT_TRUE(o.dev);
     EXPECT_EQ(o.scene, "Game");
     EXPECT_EQ(*o.frames, 120);

@@ -1,5 +1,7 @@
 #include "platform/render/SdlInput.h"
 
+#include "platform/render/Display.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,54 @@ TEST_F(SdlInputTest, LifecycleAndCloseEventsBecomeSignals) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, InputEvent::Kind::Text);
     EXPECT_EQ(out[0].key, "hi");
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+TEST_F(SdlInputTest, AWindowOutOfSightOrFocusIsAnAppInTheBackground) {
+    const std::vector<std::pair<Uint8, SdlInput::Signal>> cases = {
+        {SDL_WINDOWEVENT_HIDDEN, SdlInput::Signal::Background},
+        {SDL_WINDOWEVENT_MINIMIZED, SdlInput::Signal::Background},
+        {SDL_WINDOWEVENT_FOCUS_LOST, SdlInput::Signal::Background},
+        {SDL_WINDOWEVENT_SHOWN, SdlInput::Signal::Foreground},
+        {SDL_WINDOWEVENT_RESTORED, SdlInput::Signal::Foreground},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, SdlInput::Signal::Foreground},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, SdlInput::Signal::Resized},
+        {SDL_WINDOWEVENT_MOVED, SdlInput::Signal::None},
+        {SDL_WINDOWEVENT_ENTER, SdlInput::Signal::None},
+    };
+    for (auto [what, signal] : cases) {
+        std::vector<InputEvent> out;
+        EXPECT_EQ(translator.translate(windowEvent(what), 540, 960, input, out), signal) << int(what);
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+// Through the display's own event pump: each change reaches the handler once, in order.
+TEST(DisplayPauseTest, WindowEventsReachThePauseHandlerOncePerChange) {
+    auto display = Display::create({.width = 64, .height = 64, .headless = true});
+    std::vector<bool> calls;
+    display->setPauseHandler([&](bool paused) { calls.push_back(paused); });
+    Input input;
+    for (Uint8 what : {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        SDL_Event e = windowEvent(what);
+        SDL_PushEvent(&e);
+    }
+    EXPECT_TRUE(display->pumpEvents(input));
+    EXPECT_EQ(calls, (std::vector<bool>{true}));
+    EXPECT_TRUE(display->inBackground());
+    for (Uint8 what : {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e = windowEvent(what);
+        SDL_PushEvent(&e);
+    }
+    display->pumpEvents(input);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(display->inBackground());
 }
 
 } // namespace

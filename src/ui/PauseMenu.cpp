@@ -1,0 +1,102 @@
+#include "ui/PauseMenu.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h" // Selectable.h needs the complete type
+#include "ui/ScreenFlow.h"
+#include "ui/SettingsScreen.h"
+#include "utils/TransformUtils.h"
+
+namespace jf {
+
+void PauseMenu::awake() {
+    Engine& engine = Engine::current();
+    engine.keepRunningWhilePaused(gameObject());
+    engine.setPaused(PauseReason::Player, true);
+    engine.service<Audio>().pauseAll();
+    holding_ = true;
+    bind("ResumeButton", &PauseMenu::resume);
+    bind("RestartButton", &PauseMenu::restart);
+    bind("SettingsButton", &PauseMenu::openSettings);
+}
+
+void PauseMenu::bind(const char* buttonName, void (PauseMenu::*action)()) {
+    Button* button = TransformUtils::find<Button>(&transform(), buttonName);
+    if (!button) {
+        Log::error("Pause menu " + gameObject().name() + " has no button named " + buttonName);
+        return;
+    }
+    Ref<PauseMenu> self(this);
+    button->onClick.addListener([self, action] {
+        if (PauseMenu* menu = self.get())
+            (menu->*action)();
+    });
+}
+
+void PauseMenu::update() {
+    // The back key closes the settings screen first (it reads the key itself).
+    if (settings_ || !Input::current().getKeyDown("escape"))
+        return;
+    resume();
+}
+
+void PauseMenu::release() {
+    if (!holding_)
+        return;
+    holding_ = false;
+    Engine* engine = Engine::tryCurrent();
+    if (!engine)
+        return;
+    engine->setPaused(PauseReason::Player, false);
+    // findService: the menu may go with the engine, after the audio service.
+    if (Audio* audio = engine->findService<Audio>(); audio && !engine->paused())
+        audio->resumeAll();
+}
+
+void PauseMenu::resume() {
+    if (!holding_)
+        return;
+    release();
+    if (SettingsScreen* s = settings_.get())
+        s->close();
+    destroy(gameObject());
+}
+
+void PauseMenu::restart() {
+    if (!holding_)
+        return;
+    release();
+    if (SettingsScreen* s = settings_.get())
+        s->close();
+    destroy(gameObject());
+    if (ScreenFlow* flow = ScreenFlow::findInScene())
+        flow->handleRestartLevel();
+    else
+        Log::error("Pause menu: no game flow in the scene to restart the level");
+}
+
+void PauseMenu::openSettings() {
+    if (!holding_)
+        return;
+    if (SettingsScreen* shown = settings_.get(); shown && !shown->closing())
+        return;
+    settings_ = SettingsScreen::open(settingsScreen);
+}
+
+void PauseMenu::onDestroy() {
+    release();
+}
+
+void PauseMenu::describe(ComponentBuilder<PauseMenu>& b) {
+    b.name("PauseMenu")
+        .field("settingsScreen", &PauseMenu::settingsScreen)
+        .method("resume", &PauseMenu::resume)
+        .method("restart", &PauseMenu::restart)
+        .method("openSettings", &PauseMenu::openSettings);
+}
+
+} // namespace jf
