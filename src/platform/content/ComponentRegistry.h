@@ -79,12 +79,39 @@ public:
             fail(declaredTwice("field", f.name, type_.base && type_.base->field(f.name)));
         described_ = true;
         type_.fields.push_back(std::move(f));
+        lastField_ = type_.fields.size() - 1;
+        return *this;
+    }
+
+    // The range of the field just declared: every number it is given (each one of a Vec3 or a list)
+    // must lie in [min, max], or the template load fails naming the file and path. For obvious faults
+    // (a field of view of 0, a negative radius), declared beside the field:
+    //   b.field("fieldOfView", &Camera::fieldOfView).range(1, 179);
+    ComponentBuilder& range(double min, double max) {
+        if (lastField_ == NO_FIELD)
+            fail("gives a range before declaring a field of its own");
+        FieldInfo& f = type_.fields[lastField_];
+        static const char* const NUMERIC[] = {"float",       "int",       "Vec2",       "Vec3",
+                                              "list<float>", "list<int>", "list<Vec2>", "list<Vec3>"};
+        bool numeric = false;
+        for (const char* k : NUMERIC)
+            numeric = numeric || f.kind == k;
+        if (!numeric)
+            fail("gives a range to field '" + f.name + "' of kind " + f.kind + "; ranges are for numbers");
+        if (!(min <= max))
+            fail("gives field '" + f.name + "' an empty range");
+        f.set = [inner = std::move(f.set), min, max](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            detail::checkRange(j, min, max, ctx);
+            inner(c, j, ctx);
+        };
+        lastField_ = NO_FIELD;
         return *this;
     }
 
     // An operation that can be called by name (delayed invocation, button bindings, console).
     template <class C> ComponentBuilder& method(const std::string& methodName, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
+        lastField_ = NO_FIELD;
         if (type_.methods.count(methodName))
             fail(declaredTwice("operation", methodName, type_.base && type_.base->methods.count(methodName)));
         described_ = true;
@@ -95,6 +122,7 @@ public:
     // A waiting routine that can be started by name with one float argument.
     template <class C> ComponentBuilder& routine(const std::string& routineName, Routine (C::*fn)(float)) {
         static_assert(std::is_base_of_v<C, T>);
+        lastField_ = NO_FIELD;
         if (type_.routines.count(routineName))
             fail(declaredTwice("routine", routineName, type_.base && type_.base->routines.count(routineName)));
         described_ = true;
@@ -132,8 +160,11 @@ private:
         throw std::logic_error("component type '" + who + "' " + what);
     }
 
+    static constexpr size_t NO_FIELD = static_cast<size_t>(-1);
+
     ComponentType type_;
-    bool described_ = false; // a field, operation or routine was given: too late for inherits
+    bool described_ = false;      // a field, operation or routine was given: too late for inherits
+    size_t lastField_ = NO_FIELD; // the field a following range() applies to
 };
 
 // Registers T as its describe function tells (by default T::describe) and fills T's lookup slot.

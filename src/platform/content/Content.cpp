@@ -1,7 +1,11 @@
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentJson.h"
+#include "platform/content/ContentLimits.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +22,29 @@ namespace detail {
 std::map<std::type_index, std::vector<std::pair<long long, std::string>>>& enumTables() {
     static std::map<std::type_index, std::vector<std::pair<long long, std::string>>> tables;
     return tables;
+}
+
+std::string numberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+void checkRange(const nlohmann::json& j, double min, double max, FieldContext& ctx) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (!(d >= min && d <= max))
+            ctx.fail("must lie between " + numberText(min) + " and " + numberText(max) + ", not " + numberText(d));
+        return;
+    }
+    if (!j.is_array())
+        return;
+    const std::string base = ctx.jsonPath;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.jsonPath = base + "/" + std::to_string(i);
+        checkRange(j[i], min, max, ctx);
+    }
+    ctx.jsonPath = base;
 }
 
 Color parseColorText(const std::string& text, const FieldContext& ctx) {
@@ -88,17 +115,19 @@ std::shared_ptr<const Template> Resources::get(std::string_view path) {
     if (!exists(path))
         return nullptr;
     auto file = fileFor(path);
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) > content_limits::MAX_FILE_BYTES && !ec)
+        throw ContentError(file.string(), "",
+                           "the file is larger than " + std::to_string(content_limits::MAX_FILE_BYTES) + " bytes");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return nullptr;
+    std::ostringstream text;
+    text << in.rdbuf();
     auto t = std::make_shared<Template>();
     t->resourcePath = std::string(path);
     t->file = file.string();
-    try {
-        t->root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(t->file, "", std::string("invalid JSON: ") + e.what());
-    }
+    t->root = parseContentJson(text.str(), t->file);
     if (!t->root.is_object())
         throw ContentError(t->file, "", "a template is a JSON object");
     cache_.emplace(std::string(path), t);
@@ -109,16 +138,55 @@ namespace {
 
 struct Builder {
     std::vector<std::function<void()>> fixups;
-    int depth = 0;
+    int objectDepth = 0;                // objects above the one being built, the parent of the instance included
+    int objects = 0;                    // made so far by this build
+    std::vector<std::string> templates; // resource paths of the templates being built, outermost first
+
+    // Counts one more level of objects while alive.
+    struct Nesting {
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth;
+    };
 
     [[noreturn]] static void fail(const std::string& file, const std::string& path, const std::string& msg) {
         throw ContentError(file, path, msg);
     }
 
-    static Vec3 vec3(const nlohmann::json& j, const std::string& file, const std::string& path) {
+    // Placement values: finite and within `limit`, so that transforms stay finite.
+    static Vec3 vec3(const nlohmann::json& j, const std::string& file, const std::string& path, float limit) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             fail(file, path, "expected an array of 3 numbers");
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        float v[3];
+        for (size_t i = 0; i < 3; ++i) {
+            const double d = j[i].get<double>();
+            if (!(std::fabs(d) <= limit))
+                fail(file, path + "/" + std::to_string(i),
+                     "must lie between -" + detail::numberText(limit) + " and " + detail::numberText(limit));
+            v[i] = static_cast<float>(d);
+        }
+        return {v[0], v[1], v[2]};
+    }
+
+    // One more object at the current depth; past the limits the build stops where it is.
+    void countObject(const std::string& file, const std::string& path) {
+        if (objectDepth >= content_limits::MAX_OBJECT_DEPTH)
+            fail(file, path,
+                 "objects nest deeper than " + std::to_string(content_limits::MAX_OBJECT_DEPTH) +
+                     " levels (counting those of templates and the parent)");
+        if (++objects > content_limits::MAX_OBJECTS)
+            fail(file, path,
+                 "one build makes more than " + std::to_string(content_limits::MAX_OBJECTS) +
+                     " objects (templates that repeat templates?)");
+    }
+
+    std::string templateChain(const std::string& last) const {
+        std::string chain;
+        for (const std::string& t : templates)
+            chain += t + " -> ";
+        return chain + last;
     }
 
     void setFields(Component& c, const ComponentType& type, const nlohmann::json& entry, const std::string& file,
@@ -154,11 +222,11 @@ struct Builder {
             g.setName(it->get<std::string>());
         }
         if (auto it = node.find("position"); it != node.end())
-            g.transform().setLocalPosition(vec3(*it, file, path + "/position"));
+            g.transform().setLocalPosition(vec3(*it, file, path + "/position", POSITION_LIMIT));
         if (auto it = node.find("rotation"); it != node.end())
-            g.transform().setLocalRotation(Quat::euler(vec3(*it, file, path + "/rotation")));
+            g.transform().setLocalRotation(Quat::euler(vec3(*it, file, path + "/rotation", ROTATION_LIMIT)));
         if (auto it = node.find("scale"); it != node.end())
-            g.transform().setLocalScale(vec3(*it, file, path + "/scale"));
+            g.transform().setLocalScale(vec3(*it, file, path + "/scale", SCALE_LIMIT));
         if (auto it = node.find("active"); it != node.end()) {
             if (!it->is_boolean())
                 fail(file, path + "/active", "expected true or false");
@@ -200,9 +268,19 @@ struct Builder {
         }
     }
 
+    // Units [assets: 120], degrees [180] and factors [188]: far beyond any level, well inside float range.
+    static constexpr float POSITION_LIMIT = 1e6f;
+    static constexpr float ROTATION_LIMIT = 1e5f;
+    static constexpr float SCALE_LIMIT = 1e5f;
+
     static const std::set<std::string>& objectKeys() {
         static const std::set<std::string> keys{"name", "position",   "rotation", "scale",    "active",
                                                 "tag",  "components", "children", "template", "overrides"};
+        return keys;
+    }
+    // What an override may change on an object of the template.
+    static const std::set<std::string>& overrideKeys() {
+        static const std::set<std::string> keys{"name", "position", "rotation", "scale", "active", "tag", "components"};
         return keys;
     }
 
@@ -218,18 +296,24 @@ struct Builder {
         if (auto t = node.find("template"); t != node.end()) {
             if (!t->is_string())
                 fail(file, path + "/template", "expected a template path");
-            if (++depth > 32)
-                fail(file, path + "/template", "templates nest too deep (a template that contains itself?)");
+            const std::string name = t->get<std::string>();
+            if (std::find(templates.begin(), templates.end(), name) != templates.end())
+                fail(file, path + "/template", "the template contains itself: " + templateChain(name));
+            if (static_cast<int>(templates.size()) >= content_limits::MAX_TEMPLATE_DEPTH)
+                fail(file, path + "/template",
+                     "templates nest deeper than " + std::to_string(content_limits::MAX_TEMPLATE_DEPTH) +
+                         " levels: " + templateChain(name));
             std::shared_ptr<const Template> inner;
             try {
-                inner = Resources::load(t->get<std::string>());
+                inner = Resources::load(name);
             } catch (const ContentError& e) {
                 fail(file, path + "/template", e.what());
             }
             if (!inner)
-                fail(file, path + "/template", "missing template \"" + t->get<std::string>() + "\"");
+                fail(file, path + "/template", "missing template \"" + name + "\"");
+            templates.push_back(name);
             g = buildTemplate(*inner);
-            --depth;
+            templates.pop_back();
             applyPlacement(*g, node, file, path);
             if (auto c = node.find("components"); c != node.end())
                 addComponents(*g, *c, file, path + "/components", resolve, true);
@@ -241,17 +325,24 @@ struct Builder {
                     Transform* child = g->transform().find(it.key());
                     if (!child)
                         fail(file, op, "no child \"" + it.key() + "\" in the template");
+                    if (!it->is_object())
+                        fail(file, op, "an override is a JSON object");
+                    for (auto k = it->begin(); k != it->end(); ++k)
+                        if (!overrideKeys().count(k.key()))
+                            fail(file, op + "/" + k.key(), "an override cannot change '" + k.key() + "'");
                     applyPlacement(child->gameObject(), *it, file, op);
                     if (auto c = it->find("components"); c != it->end())
                         addComponents(child->gameObject(), *c, file, op + "/components", resolve, true);
                 }
             }
         } else {
+            countObject(file, path);
             g = std::make_unique<GameObject>("GameObject");
             applyPlacement(*g, node, file, path);
             if (auto c = node.find("components"); c != node.end())
                 addComponents(*g, *c, file, path + "/components", resolve, false);
         }
+        Nesting nesting(objectDepth);
         if (auto ch = node.find("children"); ch != node.end()) {
             if (!ch->is_array())
                 fail(file, path + "/children", "expected a list of objects");
@@ -298,27 +389,39 @@ struct Builder {
 
 } // namespace
 
-std::unique_ptr<GameObject> buildObjects(const Template& tmpl) {
+namespace {
+
+// `parent` counts towards the depth of the objects built under it.
+std::unique_ptr<GameObject> buildUnder(const Template& tmpl, const Transform* parent) {
     Builder b;
+    for (const Transform* p = parent; p; p = p->parent())
+        ++b.objectDepth;
+    b.templates.push_back(tmpl.resourcePath);
     auto root = b.buildTemplate(tmpl);
     b.runFixups();
     return root;
 }
 
+} // namespace
+
+std::unique_ptr<GameObject> buildObjects(const Template& tmpl) {
+    return buildUnder(tmpl, nullptr);
+}
+
 GameObject& instantiate(const Template& tmpl, Transform* parent) {
-    auto root = buildObjects(tmpl);
+    auto root = buildUnder(tmpl, parent);
     return Engine::current().attach(std::move(root), parent, false);
 }
 
 GameObject& instantiate(const Template& tmpl, Vec3 position, Quat rotation, Transform* parent) {
-    auto root = buildObjects(tmpl);
+    auto root = buildUnder(tmpl, parent);
     root->transform().setLocalPosition(position);
     root->transform().setLocalRotation(rotation);
     return Engine::current().attach(std::move(root), parent, false);
 }
 
 GameObject& instantiateInWorldSpace(const Template& tmpl, Transform* parent) {
-    auto root = buildObjects(tmpl);
+    auto root = buildUnder(tmpl, parent);
     return Engine::current().attach(std::move(root), parent, true);
 }
 

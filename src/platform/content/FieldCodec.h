@@ -9,6 +9,9 @@
 #include "platform/math/Vec2.h"
 #include "platform/math/Vec3.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -25,6 +28,40 @@ namespace detail {
 std::map<std::type_index, std::vector<std::pair<long long, std::string>>>& enumTables();
 Color parseColorText(const std::string& text, const FieldContext& ctx);
 Prefab loadPrefab(const std::string& path, const FieldContext& ctx);
+// A number as content shows it: 1, 0.25, 1e+06.
+std::string numberText(double v);
+// Every number of `j` (a number, or an array of numbers or of arrays of numbers) must lie in
+// [min, max]; other values are left to the field's codec.
+void checkRange(const nlohmann::json& j, double min, double max, FieldContext& ctx);
+
+// A JSON number that a float can hold; anything larger is an error, not an infinity.
+inline float floatOf(const nlohmann::json& j, const FieldContext& ctx) {
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.fail("the number " + numberText(d) + " is out of range");
+    return static_cast<float>(d);
+}
+
+// Element i of an array of numbers as a float; an error names the element.
+inline float floatAt(const nlohmann::json& array, size_t i, FieldContext& ctx) {
+    const double d = array[i].get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.jsonPath += "/" + std::to_string(i);
+        ctx.fail("the number " + numberText(d) + " is out of range");
+    }
+    return static_cast<float>(d);
+}
+
+// A JSON whole number that an int can hold.
+inline int intOf(const nlohmann::json& j, const FieldContext& ctx) {
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                          : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits)
+        ctx.fail("the whole number " + j.dump() + " is out of range");
+    return static_cast<int>(j.get<std::int64_t>());
+}
 } // namespace detail
 
 template <class E> void registerEnum(std::vector<std::pair<E, std::string>> values) {
@@ -50,7 +87,7 @@ template <> struct FieldCodec<float> {
     static void read(const nlohmann::json& j, float& out, FieldContext& ctx) {
         if (!j.is_number())
             ctx.fail("expected a number");
-        out = j.get<float>();
+        out = detail::floatOf(j, ctx);
     }
     static nlohmann::json write(const float& v) { return v; }
 };
@@ -60,7 +97,7 @@ template <> struct FieldCodec<int> {
     static void read(const nlohmann::json& j, int& out, FieldContext& ctx) {
         if (!j.is_number_integer())
             ctx.fail("expected a whole number");
-        out = j.get<int>();
+        out = detail::intOf(j, ctx);
     }
     static nlohmann::json write(const int& v) { return v; }
 };
@@ -92,7 +129,7 @@ inline void readFloats(const nlohmann::json& j, float* out, size_t n, FieldConte
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number())
             ctx.fail("expected an array of " + std::to_string(n) + " numbers");
-        out[i] = j[i].get<float>();
+        out[i] = floatAt(j, i, ctx);
     }
 }
 } // namespace detail
@@ -144,7 +181,7 @@ template <> struct FieldCodec<Color> {
             for (size_t i = 0; i < j.size(); ++i) {
                 if (!j[i].is_number())
                     ctx.fail("expected a colour");
-                v[i] = j[i].get<float>();
+                v[i] = detail::floatAt(j, i, ctx);
             }
             out = {v[0], v[1], v[2], v[3]};
             return;

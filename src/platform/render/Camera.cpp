@@ -104,10 +104,14 @@ void Camera::render() {
 
 void Camera::describe(ComponentBuilder<Camera>& b) {
     registerEnum<ClearFlags>({{ClearFlags::SolidColor, "SolidColor"}, {ClearFlags::Nothing, "Nothing"}});
+    // A field of view of 0 or 180 degrees and a clip plane at or behind the eye make a singular projection.
     b.name("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
+        .range(1, 179)
         .field("nearClipPlane", &Camera::nearClipPlane)
+        .range(1e-4, 1e6)
         .field("farClipPlane", &Camera::farClipPlane)
+        .range(1e-4, 1e7)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("clearFlags", &Camera::clearFlags)
         .field("depth", &Camera::depth)

@@ -129,7 +129,7 @@ void ParticleSystem::spawnOne() {
 }
 
 void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i)
         spawnOne();
 }
 
@@ -223,29 +223,45 @@ void ParticleSystem::draw(DrawList& out, const Camera& camera) {
 void ParticleSystem::describe(ComponentBuilder<ParticleSystem>& b) {
     registerEnum<ParticleShape>(
         {{ParticleShape::Sphere, "Sphere"}, {ParticleShape::Cone, "Cone"}, {ParticleShape::Box, "Box"}});
+    // Seconds up to an hour, speeds and sizes far beyond a phone screen: larger values are typing slips.
     b.name("ParticleSystem")
         .inherits<Renderer>()
         .field("duration", &ParticleSystem::duration)
+        .range(0, 3600)
         .field("looping", &ParticleSystem::looping)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("startDelay", &ParticleSystem::startDelay)
+        .range(0, 3600)
         .field("startLifetimeMin", &ParticleSystem::startLifetimeMin)
+        .range(0, 3600)
         .field("startLifetimeMax", &ParticleSystem::startLifetimeMax)
+        .range(0, 3600)
         .field("startSpeedMin", &ParticleSystem::startSpeedMin)
+        .range(-1e4, 1e4)
         .field("startSpeedMax", &ParticleSystem::startSpeedMax)
+        .range(-1e4, 1e4)
         .field("startSizeMin", &ParticleSystem::startSizeMin)
+        .range(0, 1e3)
         .field("startSizeMax", &ParticleSystem::startSizeMax)
+        .range(0, 1e3)
         .field("startColors", &ParticleSystem::startColors)
         .field("endColor", &ParticleSystem::endColor)
         .field("endSizeMultiplier", &ParticleSystem::endSizeMultiplier)
+        .range(0, 1e3)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
+        .range(-100, 100)
         .field("damping", &ParticleSystem::damping)
+        .range(0, 10)
         .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .range(0, MAX_RATE_OVER_TIME)
         .field("bursts", &ParticleSystem::bursts)
         .field("shape", &ParticleSystem::shape)
         .field("shapeRadius", &ParticleSystem::shapeRadius)
+        .range(0, 1e3)
         .field("coneAngle", &ParticleSystem::coneAngle)
+        .range(0, 180)
         .field("maxParticles", &ParticleSystem::maxParticles)
+        .range(0, MAX_PARTICLES)
         .field("worldSpace", &ParticleSystem::worldSpace)
         .field("seed", &ParticleSystem::seed);
 }

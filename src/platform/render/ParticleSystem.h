@@ -11,6 +11,9 @@ namespace jf {
 
 // A burst: `count` particles emitted `time` seconds into each cycle of the system.
 struct ParticleBurst {
+    // Templates may ask for at most this many [assets: 90]; one burst never outgrows maxParticles anyway.
+    static constexpr int MAX_COUNT = 10000;
+
     float time = 0.0f;
     int count = 10;
 };
@@ -23,6 +26,11 @@ enum class ParticleShape { Sphere, Cone, Box };
 class ParticleSystem : public Renderer {
 public:
     static void describe(ComponentBuilder<ParticleSystem>& b);
+
+    // Upper bounds of what templates may set [assets: 300 particles, 9 per second]: every particle
+    // is drawn each frame, so these keep a system to a few thousand quads.
+    static constexpr int MAX_PARTICLES = 10000;
+    static constexpr float MAX_RATE_OVER_TIME = 10000.0f; // particles per second
 
     float duration = 1.0f; // seconds of one emission cycle
     bool looping = false;

@@ -91,9 +91,10 @@ void FieldCodec<std::shared_ptr<Material>>::read(const nlohmann::json& j, std::s
     }
     if (j.contains("queue")) {
         ctx.jsonPath = base + "/queue";
-        if (!j["queue"].is_number_integer() || j["queue"].get<int>() < 0)
+        if (!j["queue"].is_number_integer() || j["queue"].get<double>() < 0)
             ctx.fail("expected a render queue (a whole number, 0 or more)");
-        m->setRenderQueue(j["queue"].get<int>());
+        detail::checkRange(j["queue"], 0, 100000, ctx); // queues of the assets are 2900 to 3200
+        m->setRenderQueue(detail::intOf(j["queue"], ctx));
     }
     if (j.contains("doubleSided")) {
         ctx.jsonPath = base + "/doubleSided";
@@ -152,10 +153,17 @@ void FieldCodec<ParticleBurst>::read(const nlohmann::json& j, ParticleBurst& out
     if (!j.is_object() || !j.contains("count") || !j["count"].is_number_integer() ||
         (j.contains("time") && !j["time"].is_number()))
         ctx.fail("expected a burst { \"time\": seconds, \"count\": particles }");
-    out.time = j.value("time", 0.0f);
-    out.count = j["count"].get<int>();
-    if (out.count < 0 || out.time < 0.0f)
-        ctx.fail("a burst needs a time and a count of 0 or more");
+    const std::string base = ctx.jsonPath;
+    ctx.jsonPath = base + "/count";
+    detail::checkRange(j["count"], 0, ParticleBurst::MAX_COUNT, ctx);
+    out.count = detail::intOf(j["count"], ctx);
+    out.time = 0.0f;
+    if (j.contains("time")) {
+        ctx.jsonPath = base + "/time";
+        detail::checkRange(j["time"], 0, 3600, ctx);
+        out.time = detail::floatOf(j["time"], ctx);
+    }
+    ctx.jsonPath = base;
 }
 
 nlohmann::json FieldCodec<ParticleBurst>::write(const ParticleBurst& b) {

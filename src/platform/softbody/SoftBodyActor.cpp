@@ -1,12 +1,14 @@
 #include "platform/softbody/SoftBodyActor.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/softbody/SoftBodySolver.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace jf {
 
@@ -161,7 +163,39 @@ void SoftBodyActor::unload() {
 }
 
 void SoftBodyActor::describe(ComponentBuilder<SoftBodyActor>& b) {
-    b.name("SoftBodyActor").field("blueprint", &SoftBodyActor::blueprint).field("phase", &SoftBodyActor::phase);
+    // The blueprint is read with the template: one that cannot make a body fails the template's load
+    // (its file and JSON path named) instead of leaving an actor without a body in a built level.
+    FieldInfo blueprintField;
+    blueprintField.name = "blueprint";
+    blueprintField.kind = "blueprint";
+    blueprintField.set = [](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+        auto& a = static_cast<SoftBodyActor&>(c);
+        FieldCodec<std::string>::read(j, a.blueprint, ctx);
+        a.data_.reset();
+        a.loadedPath_.clear();
+        if (a.blueprint.empty() || !Engine::tryCurrent())
+            return;
+        std::filesystem::path file;
+        try {
+            file = SoftBodyBlueprint::fileFor(a.blueprint);
+        } catch (const BlueprintError& e) {
+            ctx.fail("\"" + a.blueprint + "\" is " + e.message());
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            ctx.fail("missing blueprint \"" + a.blueprint + "\" (no file " + file.string() + ")");
+        try {
+            a.data_ = SoftBodyBlueprint::load(a.blueprint);
+        } catch (const BlueprintError& e) {
+            throw ContentError(e.file(), e.jsonPath(),
+                               e.message() + " (the blueprint of " + ctx.file + ": " + ctx.jsonPath + ")");
+        }
+        a.loadedPath_ = a.blueprint;
+    };
+    blueprintField.get = [](const Component& c) {
+        return FieldCodec<std::string>::write(static_cast<const SoftBodyActor&>(c).blueprint);
+    };
+    b.name("SoftBodyActor").field(std::move(blueprintField)).field("phase", &SoftBodyActor::phase);
 }
 
 } // namespace jf

@@ -94,8 +94,10 @@ bool SoftBodyCollider::describe(float dt, SolverCollider& out) {
 void SoftBodyCollider::describe(ComponentBuilder<SoftBodyCollider>& b) {
     b.name("SoftBodyCollider")
         .field("thickness", &SoftBodyCollider::thickness)
+        .range(0, 100)
         .field("phase", &SoftBodyCollider::phase)
-        .field("friction", &SoftBodyCollider::friction);
+        .field("friction", &SoftBodyCollider::friction)
+        .range(0, 10);
 }
 
 } // namespace jf

@@ -83,7 +83,9 @@ void SoftBodySkin::keepFaceUpright(float bodyRollDegrees) {
 void SoftBodySkin::describe(ComponentBuilder<SoftBodySkin>& b) {
     b.name("SoftBodySkin")
         .field("faceUpright", &SoftBodySkin::faceUpright)
-        .field("faceSettleTime", &SoftBodySkin::faceSettleTime);
+        .range(0, 1)
+        .field("faceSettleTime", &SoftBodySkin::faceSettleTime)
+        .range(0, 3600);
 }
 
 } // namespace jf

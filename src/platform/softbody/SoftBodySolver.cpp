@@ -124,13 +124,21 @@ void SoftBodySolver::pushImpulsesToRigidBodies() {
 }
 
 void SoftBodySolver::describe(ComponentBuilder<SoftBodySolver>& b) {
+    // Each substep is a full solver pass per fixed step, so past 64 a level only slows down; the other
+    // bounds are far beyond any sensible world (gravity in units/s², friction coefficients, 1/s).
     b.name("SoftBodySolver")
         .field("gravity", &SoftBodySolver::gravity)
+        .range(-1000, 1000)
         .field("substeps", &SoftBodySolver::substeps)
+        .range(1, 64)
         .field("collisionMargin", &SoftBodySolver::collisionMargin)
+        .range(0, 10)
         .field("particleFriction", &SoftBodySolver::particleFriction)
+        .range(0, 10)
         .field("sleepThreshold", &SoftBodySolver::sleepThreshold)
+        .range(0, 1000)
         .field("damping", &SoftBodySolver::damping)
+        .range(0, 1000)
         .method("updateParameters", &SoftBodySolver::updateParameters);
 }
 

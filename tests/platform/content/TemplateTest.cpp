@@ -144,7 +144,7 @@ protected:
 TEST_P(BadContentTest, BadContentNamesFileAndPathAndLeavesNothingBehind) {
     test::TempDir assets;
     test::writeFile(assets / "Prefabs/Bad.json", GetParam().json);
-    test::writeFile(assets / "Prefabs/Good.json", R"({"name": "Good"})");
+    test::writeFile(assets / "Prefabs/Good.json", R"({"name": "Good", "children": [{"name": "Part"}]})");
     Engine engine{EngineConfig{assets.path(), assets.path()}};
     engine.createObject("Existing");
     try {
@@ -181,7 +181,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Slow, Fast"},
         BadCase{"unknown key", R"({"nmae": "x"})", "/nmae", "unknown key"},
         BadCase{"bad colour", R"({"components": [{"type": "TestSettings", "tint": "#XYZ123"}]})", "/components/0/tint",
-                "hexadecimal"}));
+                "hexadecimal"},
+        BadCase{"position far outside any level", R"({"children": [{"position": [0, 1e300, 0]}]})",
+                "/children/0/position/1", "must lie between -1e+06 and 1e+06"},
+        BadCase{"rotation beyond reason", R"({"rotation": [1e10, 0, 0]})", "/rotation/0", "must lie between"},
+        BadCase{"scale beyond float range", R"({"scale": [1, 1e39, 1]})", "/scale/1", "must lie between"},
+        BadCase{"float field beyond float range", R"({"components": [{"type": "TestSettings", "speed": 1e308}]})",
+                "/components/0/speed", "out of range"},
+        BadCase{"vector field beyond float range",
+                R"({"components": [{"type": "TestSettings", "offset": [0, -1e39, 0]}]})", "/components/0/offset/1",
+                "out of range"},
+        BadCase{"list of vectors beyond float range",
+                R"({"components": [{"type": "TestSettings", "points": [[0, 0, 0], [0, 0, 1e39]]}]})",
+                "/components/0/points/1/2", "out of range"},
+        BadCase{"colour beyond float range", R"({"components": [{"type": "TestSettings", "tint": [1, 1e39, 0]}]})",
+                "/components/0/tint/1", "out of range"},
+        BadCase{"whole number beyond int range", R"({"components": [{"type": "TestSettings", "count": 10000000000}]})",
+                "/components/0/count", "out of range"},
+        BadCase{"override of what an override cannot change",
+                R"({"children": [{"template": "Prefabs/Good", "overrides": {"Part": {"children": []}}}]})",
+                "/children/0/overrides/Part/children", "cannot change 'children'"}));
 
 TEST(BrokenJsonTest, InvalidJsonIsAnErrorNamingTheFile) {
     test::TempDir assets;
