@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# run_fuzzer.sh FUZZER SECONDS INPUT_DIR...: replays every input of the folders once, then fuzzes for
-# SECONDS with a fixed seed. New corpus entries and crashing inputs go to a temporary folder, never
+# run_fuzzer.sh FUZZER SECONDS DICTIONARY INPUT_DIR...: replays every input of the folders once, then
+# fuzzes for SECONDS with a fixed seed and the words of DICTIONARY. New corpus entries and crashing inputs go to a temporary folder, never
 # into the repository; a crash fails the run, and the folder with the input is kept and printed.
 set -uo pipefail
-fuzzer=$1 seconds=$2
-shift 2
+fuzzer=$1 seconds=$2 dict=$3
+shift 3
 name=$(basename "$fuzzer")
 work=$(mktemp -d "${TMPDIR:-/tmp}/jf-$name-XXXXXX")
 mkdir -p "$work/corpus" "$work/artifacts"
@@ -15,7 +15,7 @@ mkdir -p "$work/corpus" "$work/artifacts"
 status=$?
 if [ $status -eq 0 ]; then
     "$fuzzer" -seed=1 -max_total_time="$seconds" -max_len=8192 -timeout=60 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "$@" 2>"$work/fuzz.log"
+        -dict="$dict" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "$@" 2>"$work/fuzz.log"
     status=$?
     log=$work/fuzz.log
 else
