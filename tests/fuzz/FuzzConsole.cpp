@@ -4,6 +4,7 @@
 #include "FuzzTarget.h"
 #include "dev_tools/DebugConsoleEvent.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run_fuzzer.sh FUZZER SECONDS DICTIONARY INPUT_DIR...: replays every input of the folders once, then
-# fuzzes for SECONDS with a fixed seed and the words of DICTIONARY. New corpus entries and crashing inputs go to a temporary folder, never
-# into the repository; a crash fails the run, and the folder with the input is kept and printed.
+# fuzzes for SECONDS with a fixed seed and the words of DICTIONARY. New corpus entries and crashing
+# inputs go to a temporary folder, never into the repository; a crash, a timeout or running out of
+# memory fails the run, and the folder with the input is kept and printed.
 set -uo pipefail
 fuzzer=$1 seconds=$2 dict=$3
 shift 3
