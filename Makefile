@@ -2,6 +2,8 @@
 PRESET_RUN  ?= release
 PRESET_TEST ?= $(if $(CI),ci,asan)
 ARGS ?=
+# Seconds each fuzz target runs after the test suite: a minute each in CI, a few seconds otherwise.
+FUZZ_SECONDS ?= $(if $(CI),60,5)
 
 .PHONY: run test build deps bench screenshots format clean
 
@@ -19,6 +21,9 @@ test: deps
 	cmake --preset $(PRESET_TEST) >/dev/null
 	cmake --build --preset $(PRESET_TEST)
 	ctest --preset $(PRESET_TEST)
+	cmake --preset fuzz -DJF_FUZZ_SECONDS=$(FUZZ_SECONDS) -DJF_WERROR=$(if $(CI),ON,OFF) >/dev/null
+	cmake --build --preset fuzz
+	ctest --preset fuzz
 
 bench: deps
 	cmake --preset $(PRESET_RUN) >/dev/null

@@ -1,6 +1,7 @@
 # One place for the warning set of every target we build.
 option(JF_WERROR "Treat warnings as errors" OFF)
 option(JF_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(JF_FUZZ "Build the fuzz targets of tests/fuzz with libFuzzer (clang), ASan and UBSan" OFF)
 
 function(project_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
@@ -11,6 +12,12 @@ endfunction()
 
 if(JF_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(JF_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz programs link its main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -257,7 +257,7 @@ struct Builder {
             Component* target = nullptr;
             if (mergeByType) {
                 for (const auto& c : g.components())
-                    if (std::type_index(typeid(*c)) == type->type) {
+                    if (const Component& existing = *c; std::type_index(typeid(existing)) == type->type) {
                         target = c.get();
                         break;
                     }

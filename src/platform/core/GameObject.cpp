@@ -163,7 +163,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     if (!component)
         throw std::invalid_argument("no component to add to '" + name() + "'");
     const TypeRegistry& registry = TypeRegistry::global();
-    component->type_ = registry.find(typeid(*component));
+    Component& added = *component;
+    component->type_ = registry.find(typeid(added));
     if (component->type_)
         registry.checkBases(*component->type_, *component);
     Component& c = Hierarchy::addComponent(*this, std::move(component));

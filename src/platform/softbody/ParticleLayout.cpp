@@ -81,6 +81,8 @@ ParticleLayout discLayout(float radius, float particleRadius, int layers) {
                 ring.push_back(p);
         }
     }
+    if (ring.empty())
+        throw std::invalid_argument("the particle radius is too large for the disc");
     std::stable_sort(ring.begin(), ring.end(),
                      [](const Vec3& a, const Vec3& b) { return a.sqrLength() < b.sqrLength(); });
     ParticleLayout layout;

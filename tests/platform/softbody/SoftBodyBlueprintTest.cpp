@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBlueprint{"{ \"shape\": \"ball\", \"radius\": 0.01, \"particleRadius\": 0.5 }",
                                    "too large for the ball"},
                       BadBlueprint{"{ \"shape\": \"disc\", \"layers\": 0 }", "/layers"},
+                      BadBlueprint{"{ \"shape\": \"disc\", \"particleRadius\": 1 }", "too large for the disc"},
                       BadBlueprint{"{ \"positions\": [] }", "/positions"},
                       BadBlueprint{"{ \"positions\": [[0, 1]] }", "/positions/0"}));
 
