@@ -23,27 +23,48 @@ void CameraFollowYWithinHorizontalBounds::awake() {
     cameraComponent = getComponent<Camera>();
     if (!cameraComponent)
         throw std::runtime_error("CameraFollowYWithinHorizontalBounds needs a Camera on its object");
+    frameForAspect();
+    transform().setPosition(targetPosition);
+}
+
+void CameraFollowYWithinHorizontalBounds::frameForAspect() {
+    float aspect = cameraComponent->aspect();
+    if (framed && aspect == framedAspect)
+        return;
+    float oldOffset = framed ? offsetY : 0.0f;
     Vec2 limits = calculateLimits(*cameraComponent, boundsWidthAndHeight.x, boundsWidthAndHeight.y);
     float m = std::min(limits.x, limits.y);
     float t = std::tan(cameraComponent->fieldOfView * DEG_TO_RAD * 0.5f);
     offsetY = t * (-m) * 0.25f;
     float pitch = transform().eulerAngles().x;
     offsetY = offsetY - std::tan(pitch * DEG_TO_RAD) * (-m);
-    transform().setPosition({0.0f, 0.0f, -m});
-    targetPosition = {0.0f, 0.0f, -m};
+    if (framed) {
+        // A new view shape (a resize, a turn) takes effect at once, at the same height over the target.
+        Vec3 p = transform().position();
+        transform().setPosition({p.x, p.y + offsetY - oldOffset, -m});
+    }
+    targetPosition = framed ? Vec3{targetPosition.x, targetPosition.y + offsetY - oldOffset, -m} : Vec3{0.0f, 0.0f, -m};
+    framedAspect = aspect;
+    framed = true;
 }
 
 void CameraFollowYWithinHorizontalBounds::setTarget(Transform* newTarget) {
+    frameForAspect();
     target = newTarget ? Ref<GameObject>(&newTarget->gameObject()) : Ref<GameObject>();
     if (GameObject* g = target.get())
         transform().setPosition(targetPosition + Vec3{0.0f, g->transform().position().y + offsetY, 0.0f});
 }
 
 void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
+    frameForAspect();
     if (GameObject* g = target.get())
         targetPosition.y = g->transform().position().y + offsetY;
     Vec3 p = transform().position();
     transform().setPosition(p + (targetPosition - p) * mathf::clamp01(SmoothTime));
+}
+
+void CameraFollowYWithinHorizontalBounds::lateUpdate() {
+    frameForAspect();
 }
 
 void CameraFollowYWithinHorizontalBounds::describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b) {

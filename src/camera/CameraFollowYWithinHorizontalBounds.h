@@ -12,7 +12,8 @@ class GameObject;
 class Transform;
 
 // The rig of play: stands the camera at the distance where the configured half-width (or
-// half-height) of the level fills the view, then follows only the height of its target.
+// half-height) of the level fills the view, then follows only the height of its target. The
+// distance follows the camera's viewport: a new view shape reframes at once.
 class CameraFollowYWithinHorizontalBounds : public Component {
 public:
     static void describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b);
@@ -32,11 +33,17 @@ public:
 
     void awake() override;
     void fixedUpdate() override;
+    void lateUpdate() override;
 
 private:
+    // Distance and height offset for the viewport's current aspect; does nothing when it has not changed.
+    void frameForAspect();
+
     Camera* cameraComponent = nullptr;
     Ref<GameObject> target;
     Vec3 targetPosition;
+    bool framed = false;
+    float framedAspect = 0.0f;
 };
 
 } // namespace jf

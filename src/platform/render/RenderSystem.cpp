@@ -160,11 +160,34 @@ void RenderSystem::renderCamera(Camera& camera) {
     device->setTarget(nullptr);
 }
 
+void RenderSystem::fillBars(const Camera& camera, RenderDevice& device) {
+    std::vector<Rect> bars = camera.barRects();
+    if (bars.empty())
+        return;
+    const Rect view = camera.pixelRect();
+    const Color top = camera.barTopColor(), bottom = camera.barBottomColor();
+    screenScratch_.clear();
+    for (const Rect& bar : bars) {
+        if (bar.y >= view.yMax())
+            screenScratch_.addRect(bar, top);
+        else if (bar.yMax() <= view.y)
+            screenScratch_.addRect(bar, bottom);
+        else
+            screenScratch_.addGradientRect(bar, top, bottom);
+    }
+    device.resetViewport();
+    for (const auto& b : screenScratch_.batches())
+        device.drawTriangles(std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount),
+                             std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount), b.texture);
+}
+
 void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTexture) {
     device.setTarget(toTexture ? camera.targetTexture().get() : nullptr);
     Rect px = camera.pixelRect();
     if (px.width < 1.0f || px.height < 1.0f)
         return;
+    if (!toTexture && camera.clearFlags == Camera::ClearFlags::SolidColor)
+        fillBars(camera, device);
     device.setViewport(px);
     if (camera.clearFlags == Camera::ClearFlags::SolidColor)
         device.clear(camera.backgroundColor);

@@ -55,6 +55,8 @@ public:
 
 private:
     void drawCamera(Camera& camera, RenderDevice& device, bool toTexture);
+    // Paints the screen outside the camera's viewport in the camera's bar colours.
+    void fillBars(const Camera& camera, RenderDevice& device);
 
     Engine& engine_;
     std::weak_ptr<RenderDevice> device_;
