@@ -55,7 +55,7 @@ Color GradientBackground::colorAt(float worldY) const {
 
 // The bars around the play view continue the gradient at the view's upper and lower edges.
 void GradientBackground::paintBars() {
-    if (!painted)
+    if (!painted || !fillsBars)
         return;
     Camera* cam = Camera::main();
     if (!cam || cam->targetTexture())
@@ -72,7 +72,8 @@ void GradientBackground::paintBars() {
 void GradientBackground::describe(ComponentBuilder<GradientBackground>& b) {
     b.name("GradientBackground")
         .field("topColor", &GradientBackground::topColor)
-        .field("bottomColor", &GradientBackground::bottomColor);
+        .field("bottomColor", &GradientBackground::bottomColor)
+        .field("fillsBars", &GradientBackground::fillsBars);
 }
 
 } // namespace jf

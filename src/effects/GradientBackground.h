@@ -10,14 +10,16 @@ class Camera;
 
 // Paints a two-colour gradient into the vertex colours of its object's own quad mesh, once, when
 // the object starts: vertices 0 and 2 take topColor, 1 and 3 bottomColor, any others (0, 0, 0, 0).
-// Every frame it gives the main camera's bars the gradient's colours at the top and the bottom of
-// the view, so letterbox and pillarbox bars continue the background instead of cutting it off.
+// With fillsBars, every frame it gives the main camera's bars the gradient's colours at the top and
+// the bottom of the view, so letterbox and pillarbox bars continue the background.
 class GradientBackground : public Component {
 public:
     static void describe(ComponentBuilder<GradientBackground>& b);
 
     Color topColor = Color::white();
     Color bottomColor = Color::black();
+    // A level's backdrop fills the bars; a gradient used as an effect does not.
+    bool fillsBars = true;
 
     void start() override;
     void lateUpdate() override;

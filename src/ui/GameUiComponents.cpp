@@ -1,6 +1,7 @@
 #include "ui/GameUiComponents.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "ui/PlayerMarker.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
@@ -11,7 +12,7 @@ namespace jf {
 
 void registerGameUiComponents() {
     static std::once_flag once;
-    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition>);
+    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition, PlayerMarker>);
 }
 
 } // namespace jf

@@ -167,10 +167,19 @@ void RenderSystem::fillBars(const Camera& camera, RenderDevice& device) {
     const Rect view = camera.pixelRect();
     const Color top = camera.barTopColor(), bottom = camera.barBottomColor();
     screenScratch_.clear();
-    for (const Rect& bar : bars) {
-        if (bar.y >= view.yMax())
+    for (Rect bar : bars) {
+        const bool above = bar.y >= view.yMax(), below = bar.yMax() <= view.y;
+        // One pixel under the view's edge, which the view then paints over, so no unpainted seam
+        // stays where the edge falls between pixels.
+        if (bar.x > 0.0f)
+            bar.x -= 1.0f;
+        if (bar.y > 0.0f)
+            bar.y -= 1.0f;
+        bar.width += 1.0f;
+        bar.height += 1.0f;
+        if (above)
             screenScratch_.addRect(bar, top);
-        else if (bar.yMax() <= view.y)
+        else if (below)
             screenScratch_.addRect(bar, bottom);
         else
             screenScratch_.addGradientRect(bar, top, bottom);
