@@ -59,8 +59,10 @@ void CameraFollowYWithinHorizontalBounds::setTarget(Transform* newTarget) {
     target = newTarget ? Ref<GameObject>(&newTarget->gameObject()) : Ref<GameObject>();
     hasLastTargetY = false;
     glideSeconds = -1.0f;
-    if (GameObject* g = target.get())
-        transform().setPosition(targetPosition + Vec3{0.0f, g->transform().position().y + offsetY, 0.0f});
+    if (GameObject* g = target.get()) {
+        targetPosition.y = g->transform().position().y + offsetY;
+        transform().setPosition(targetPosition);
+    }
 }
 
 void CameraFollowYWithinHorizontalBounds::fixedUpdate() {

@@ -1,6 +1,7 @@
 #include "flow/FlowHarness.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -32,6 +33,7 @@ struct Framing {
 };
 
 void open(FlowHarness& h, Shape s) {
+    std::filesystem::create_directory_symlink(test::assetsDir() / "Blueprints", h.assets / "Blueprints");
     h.start();
     RenderSystem::current().setScreenSize(s.width, s.height);
     PlayerPrefs::setInt("LevelIndex", 4);
@@ -49,12 +51,19 @@ Framing measure(const FlowHarness& h) {
     if (!player)
         return f;
     Vec3 p = player->transform().position();
-    float x0 = cam->worldToViewportPoint(p).x, x1 = cam->worldToViewportPoint(p + Vec3{1, 0, 0}).x;
-    f.jellyShare = x1 - x0;
+    // The drawn jelly: its skin's bounds, from edge to edge on the screen.
+    auto* skin = player->getComponent<Renderer>();
+    if (!skin)
+        return f;
+    Bounds b = skin->bounds();
+    f.jellyShare = cam->worldToViewportPoint({b.max().x, b.center.y, b.center.z}).x -
+                   cam->worldToViewportPoint({b.min().x, b.center.y, b.center.z}).x;
     f.wallsInView = true;
     for (const char* wall : {"Wall 1", "Wall 2"}) {
-        auto* w = TransformUtils::findNamed<Transform>(level->transform(), wall);
-        Vec3 centre = w ? w->position() : Vec3{1000, 0, 0};
+        Vec3 centre{1000, 0, 0};
+        for (Transform* child : level->transform().children())
+            if (child->gameObject().name() == wall)
+                centre = child->position();
         float x = cam->worldToViewportPoint({centre.x, p.y, 0}).x;
         f.wallsInView = f.wallsInView && x >= 0.0f && x <= 1.0f;
     }
