@@ -101,7 +101,7 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::pixelRect() const {
-    return area_;
+    return layoutArea();
 }
 
 Vec2 Canvas::size() const {

@@ -47,9 +47,9 @@ public:
 
     // Pixels per canvas unit for the current layout area.
     float scaleFactor() const;
-    // The layout area in pixels (see layoutArea).
+    // The layout area in pixels, as it is now (see layoutArea).
     Rect pixelRect() const;
-    // Size of the canvas in canvas units (layout area size / scaleFactor).
+    // Size of the canvas in canvas units (layout area size as of the last place() / scaleFactor).
     Vec2 size() const;
     // False for a canvas nested inside another one (it then lays out like any element).
     bool isRootCanvas() const;
