@@ -29,6 +29,7 @@ struct Framing {
     float jellyShare = 0.0f;         // a world unit at the jelly, as a share of the view width
     bool wallsInView = false;        // both side walls' centre lines lie inside the view
     std::vector<std::string> onABar; // UI graphics reaching outside the view
+    bool markerUnderJelly = false;   // the "you" label sits just under the player's jelly
     Rect view;                       // the camera's viewport, screen pixels
 };
 
@@ -67,6 +68,15 @@ Framing measure(const FlowHarness& h) {
         float x = cam->worldToViewportPoint({centre.x, p.y, 0}).x;
         f.wallsInView = f.wallsInView && x >= 0.0f && x <= 1.0f;
     }
+    Vec3 jelly = cam->worldToScreenPoint(p);
+    float jellyPixels = f.jellyShare * f.view.width;
+    for (Graphic* g : UiSystem::current().graphicsInDrawOrder())
+        if (g->gameObject().name() == "PlayerMarker") {
+            auto c = g->rectTransform().worldCorners(); // lower-left, upper-left, upper-right, lower-right
+            float centreX = (c[0].x + c[3].x) * 0.5f;
+            f.markerUnderJelly = std::abs(centreX - jelly.x) < 2.0f && c[1].y < jelly.y - jellyPixels * 0.4f &&
+                                 c[1].y > jelly.y - jellyPixels * 1.5f;
+        }
     for (Graphic* g : UiSystem::current().graphicsInDrawOrder())
         for (const Vec3& corner : g->rectTransform().worldCorners())
             if (corner.x < f.view.x - 1.0f || corner.x > f.view.xMax() + 1.0f || corner.y < f.view.y - 1.0f ||
@@ -103,6 +113,7 @@ TEST(ScreenShapesTest, EveryShapeShowsTheSameCourseWithTheUiInsideTheView) {
         EXPECT_NEAR(start.jellyShare, reference, reference * 0.05f);
         EXPECT_NEAR(play.jellyShare, reference, reference * 0.05f);
         EXPECT_TRUE(start.wallsInView);
+        EXPECT_TRUE(start.markerUnderJelly);
         EXPECT_TRUE(play.wallsInView);
         EXPECT_EQ(start.onABar, std::vector<std::string>{});
         EXPECT_EQ(play.onABar, std::vector<std::string>{});
