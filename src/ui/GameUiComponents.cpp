@@ -2,6 +2,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "ui/PlayerMarker.h"
+#include "ui/ScreenBackdrop.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
@@ -12,7 +13,7 @@ namespace jf {
 
 void registerGameUiComponents() {
     static std::once_flag once;
-    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition, PlayerMarker>);
+    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition, PlayerMarker, ScreenBackdrop>);
 }
 
 } // namespace jf

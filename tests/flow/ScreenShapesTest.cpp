@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/ScreenBackdrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,12 @@ std::string name(Shape s) {
 
 // What a screen shape shows of the real level 4 (its jelly starts next to walls at x = +-4.35).
 struct Framing {
-    float jellyShare = 0.0f;         // a world unit at the jelly, as a share of the view width
-    bool wallsInView = false;        // both side walls' centre lines lie inside the view
-    std::vector<std::string> onABar; // UI graphics reaching outside the view
-    bool markerUnderJelly = false;   // the "you" label sits just under the player's jelly
-    Rect view;                       // the camera's viewport, screen pixels
+    float jellyShare = 0.0f;           // a world unit at the jelly, as a share of the view width
+    bool wallsInView = false;          // both side walls' centre lines lie inside the view
+    std::vector<std::string> onABar;   // UI graphics reaching outside the view
+    bool markerUnderJelly = false;     // the "you" label sits just under the player's jelly
+    bool backdropReachesEdges = false; // the start screen\'s top band covers the bars too
+    Rect view;                         // the camera's viewport, screen pixels
 };
 
 void open(FlowHarness& h, Shape s) {
@@ -77,13 +79,23 @@ Framing measure(const FlowHarness& h) {
             f.markerUnderJelly = std::abs(centreX - jelly.x) < 2.0f && c[1].y < jelly.y - jellyPixels * 0.4f &&
                                  c[1].y > jelly.y - jellyPixels * 1.5f;
         }
-    for (Graphic* g : UiSystem::current().graphicsInDrawOrder())
+    Vec2 screen = Canvas::screenSize();
+    for (Graphic* g : UiSystem::current().graphicsInDrawOrder()) {
+        if (g->getComponent<ScreenBackdrop>()) {
+            if (g->gameObject().name() == "BackgroundTop") {
+                auto c = g->rectTransform().worldCorners();
+                f.backdropReachesEdges =
+                    std::abs(c[0].x) < 1.0f && std::abs(c[2].x - screen.x) < 1.0f && std::abs(c[2].y - screen.y) < 1.0f;
+            }
+            continue; // a backdrop paints the bars on purpose
+        }
         for (const Vec3& corner : g->rectTransform().worldCorners())
             if (corner.x < f.view.x - 1.0f || corner.x > f.view.xMax() + 1.0f || corner.y < f.view.y - 1.0f ||
                 corner.y > f.view.yMax() + 1.0f) {
                 f.onABar.push_back(g->gameObject().name());
                 break;
             }
+    }
     return f;
 }
 
@@ -114,6 +126,7 @@ TEST(ScreenShapesTest, EveryShapeShowsTheSameCourseWithTheUiInsideTheView) {
         EXPECT_NEAR(play.jellyShare, reference, reference * 0.05f);
         EXPECT_TRUE(start.wallsInView);
         EXPECT_TRUE(start.markerUnderJelly);
+        EXPECT_TRUE(start.backdropReachesEdges);
         EXPECT_TRUE(play.wallsInView);
         EXPECT_EQ(start.onABar, std::vector<std::string>{});
         EXPECT_EQ(play.onABar, std::vector<std::string>{});
