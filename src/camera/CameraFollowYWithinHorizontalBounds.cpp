@@ -2,6 +2,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 
@@ -12,7 +13,12 @@
 namespace jf {
 namespace {
 constexpr float DEG_TO_RAD = 0.017453292f;
-}
+// A target moving more than this in one fixed step (world units) was teleported: a respawn.
+constexpr float TELEPORT_STEP = 2.0f;
+// The camera glides to a teleported target over this long (seconds), easing in and out: about the
+// time a respawned emoji takes to fade in (0.25 s), so it is nearly in its place once visible.
+constexpr float GLIDE_SECONDS = 0.3f;
+} // namespace
 
 Vec2 CameraFollowYWithinHorizontalBounds::calculateLimits(const Camera& aCam, float width, float height) {
     float t = std::tan(aCam.fieldOfView * DEG_TO_RAD * 0.5f);
@@ -23,27 +29,70 @@ void CameraFollowYWithinHorizontalBounds::awake() {
     cameraComponent = getComponent<Camera>();
     if (!cameraComponent)
         throw std::runtime_error("CameraFollowYWithinHorizontalBounds needs a Camera on its object");
+    frameForAspect();
+    transform().setPosition(targetPosition);
+}
+
+void CameraFollowYWithinHorizontalBounds::frameForAspect() {
+    float aspect = cameraComponent->aspect();
+    if (framed && aspect == framedAspect)
+        return;
+    float oldOffset = framed ? offsetY : 0.0f;
     Vec2 limits = calculateLimits(*cameraComponent, boundsWidthAndHeight.x, boundsWidthAndHeight.y);
     float m = std::min(limits.x, limits.y);
     float t = std::tan(cameraComponent->fieldOfView * DEG_TO_RAD * 0.5f);
     offsetY = t * (-m) * 0.25f;
     float pitch = transform().eulerAngles().x;
     offsetY = offsetY - std::tan(pitch * DEG_TO_RAD) * (-m);
-    transform().setPosition({0.0f, 0.0f, -m});
-    targetPosition = {0.0f, 0.0f, -m};
+    if (framed) {
+        // A new view shape (a resize, a turn) takes effect at once, at the same height over the target.
+        Vec3 p = transform().position();
+        transform().setPosition({p.x, p.y + offsetY - oldOffset, -m});
+    }
+    targetPosition = framed ? Vec3{targetPosition.x, targetPosition.y + offsetY - oldOffset, -m} : Vec3{0.0f, 0.0f, -m};
+    framedAspect = aspect;
+    framed = true;
 }
 
 void CameraFollowYWithinHorizontalBounds::setTarget(Transform* newTarget) {
+    frameForAspect();
     target = newTarget ? Ref<GameObject>(&newTarget->gameObject()) : Ref<GameObject>();
-    if (GameObject* g = target.get())
-        transform().setPosition(targetPosition + Vec3{0.0f, g->transform().position().y + offsetY, 0.0f});
+    hasLastTargetY = false;
+    glideSeconds = -1.0f;
+    if (GameObject* g = target.get()) {
+        targetPosition.y = g->transform().position().y + offsetY;
+        transform().setPosition(targetPosition);
+    }
 }
 
 void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
-    if (GameObject* g = target.get())
-        targetPosition.y = g->transform().position().y + offsetY;
+    frameForAspect();
+    GameObject* g = target.get();
+    if (g) {
+        float y = g->transform().position().y;
+        if (hasLastTargetY && std::abs(y - lastTargetY) > TELEPORT_STEP) {
+            glideFromY = transform().position().y;
+            glideSeconds = 0.0f;
+        }
+        lastTargetY = y;
+        hasLastTargetY = true;
+        targetPosition.y = y + offsetY;
+    }
     Vec3 p = transform().position();
-    transform().setPosition(p + (targetPosition - p) * mathf::clamp01(SmoothTime));
+    Vec3 next = p + (targetPosition - p) * mathf::clamp01(SmoothTime);
+    if (glideSeconds >= 0.0f) {
+        glideSeconds += Time::fixedDeltaTime();
+        float t = mathf::clamp01(glideSeconds / GLIDE_SECONDS);
+        float eased = t * t * (3.0f - 2.0f * t);
+        next.y = glideFromY + (targetPosition.y - glideFromY) * eased;
+        if (t >= 1.0f)
+            glideSeconds = -1.0f;
+    }
+    transform().setPosition(next);
+}
+
+void CameraFollowYWithinHorizontalBounds::lateUpdate() {
+    frameForAspect();
 }
 
 void CameraFollowYWithinHorizontalBounds::describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b) {

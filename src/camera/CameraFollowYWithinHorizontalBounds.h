@@ -12,7 +12,10 @@ class GameObject;
 class Transform;
 
 // The rig of play: stands the camera at the distance where the configured half-width (or
-// half-height) of the level fills the view, then follows only the height of its target.
+// half-height) of the level fills the view, then follows only the height of its target. The
+// distance follows the camera's viewport: a new view shape reframes at once. A target that jumps
+// (a respawn at a checkpoint) is reached by a short eased glide instead of the usual chase, whose
+// first steps jump.
 class CameraFollowYWithinHorizontalBounds : public Component {
 public:
     static void describe(ComponentBuilder<CameraFollowYWithinHorizontalBounds>& b);
@@ -32,11 +35,21 @@ public:
 
     void awake() override;
     void fixedUpdate() override;
+    void lateUpdate() override;
 
 private:
+    // Distance and height offset for the viewport's current aspect; does nothing when it has not changed.
+    void frameForAspect();
+
     Camera* cameraComponent = nullptr;
     Ref<GameObject> target;
     Vec3 targetPosition;
+    bool framed = false;
+    float lastTargetY = 0.0f;
+    bool hasLastTargetY = false;
+    float glideFromY = 0.0f;
+    float glideSeconds = -1.0f; // negative: not gliding
+    float framedAspect = 0.0f;
 };
 
 } // namespace jf

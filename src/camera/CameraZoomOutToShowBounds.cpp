@@ -43,10 +43,10 @@ bool CameraZoomOutToShowBounds::isOutsideOfBounds() const {
     Camera* cam = Camera::main();
     if (!cam)
         throw std::runtime_error("CameraZoomOutToShowBounds needs a main camera");
-    Vec3 s1 = cam->worldToScreenPoint(worldBounds.min());
-    Vec3 s2 = cam->worldToScreenPoint(worldBounds.max());
-    return s1.x < 0.0f || s1.y < 0.0f || s2.x > static_cast<float>(cam->scaledPixelWidth()) ||
-           s2.y > static_cast<float>(cam->scaledPixelHeight());
+    // Measured across the viewport, not the screen: with bars the view starts past the screen's edge.
+    Vec3 s1 = cam->worldToViewportPoint(worldBounds.min());
+    Vec3 s2 = cam->worldToViewportPoint(worldBounds.max());
+    return s1.x < 0.0f || s1.y < 0.0f || s2.x > 1.0f || s2.y > 1.0f;
 }
 
 void CameraZoomOutToShowBounds::describe(ComponentBuilder<CameraZoomOutToShowBounds>& b) {

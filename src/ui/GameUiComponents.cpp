@@ -2,6 +2,8 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "ui/PauseMenu.h"
+#include "ui/PlayerMarker.h"
+#include "ui/ScreenBackdrop.h"
 #include "ui/SettingsScreen.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIManager.h"
@@ -13,8 +15,8 @@ namespace jf {
 
 void registerGameUiComponents() {
     static std::once_flag once;
-    std::call_once(once,
-                   registerTypes<UIManager, UILoadingBar, UITransition, PauseMenu, SettingsScreen, SettingsButton>);
+    std::call_once(once, registerTypes<UIManager, UILoadingBar, UITransition, PauseMenu, SettingsScreen, SettingsButton,
+                                       PlayerMarker, ScreenBackdrop>);
 }
 
 } // namespace jf

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace jf {
@@ -48,8 +49,10 @@ void SafeArea::update() {
         }
     }
     Rect area = Canvas::safeArea();
-    if (differs(area, lastSafeArea)) {
+    Rect pixels = canvas ? canvas->pixelRect() : Rect{};
+    if (differs(area, lastSafeArea) || differs(pixels, lastCanvasRect)) {
         lastSafeArea = area;
+        lastCanvasRect = pixels;
         applySafeArea();
     }
 }
@@ -67,9 +70,11 @@ void SafeArea::applySafeArea() {
     // A screen of no size (no display yet) has no shares to give.
     if (pixels.width <= 0.0f || pixels.height <= 0.0f)
         return;
+    // The canvas may cover only part of the screen (the play view); the safe area is in screen pixels.
     const Rect& area = lastSafeArea;
-    p->setAnchorMin({area.x / pixels.width, area.y / pixels.height});
-    p->setAnchorMax({(area.x + area.width) / pixels.width, (area.y + area.height) / pixels.height});
+    auto share = [](float v, float from, float length) { return std::clamp((v - from) / length, 0.0f, 1.0f); };
+    p->setAnchorMin({share(area.x, pixels.x, pixels.width), share(area.y, pixels.y, pixels.height)});
+    p->setAnchorMax({share(area.xMax(), pixels.x, pixels.width), share(area.yMax(), pixels.y, pixels.height)});
 }
 
 SafeArea::Orientation SafeArea::screenOrientation(Vec2 screenSize) {

@@ -12,7 +12,8 @@ class RectTransform;
 
 // On a canvas: fits its direct child named "SafeArea" to the device's safe area (the part of the
 // screen free of notches and rounded corners) by setting the child's anchors to that area as shares
-// of the canvas's pixel rectangle; follows rotations and any change of the safe area within a frame.
+// of the canvas's pixel rectangle (clamped to it); follows rotations, resizes of the canvas's area
+// and any change of the safe area within a frame.
 class SafeArea : public Component {
 public:
     static void describe(ComponentBuilder<SafeArea>& b);
@@ -36,6 +37,7 @@ private:
     Orientation lastOrientation = Orientation::Portrait;
     Vec2 lastScreenSize;
     Rect lastSafeArea;
+    Rect lastCanvasRect;
 };
 
 } // namespace jf

@@ -7,6 +7,7 @@
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/UiImage.h"
 #include "ui/GraphicFade.h"
+#include "ui/ScreenBackdrop.h"
 #include "ui/ScreenFlow.h"
 #include "utils/TransformUtils.h"
 
@@ -24,6 +25,9 @@ constexpr float SCREEN_REMOVE_SECONDS = 1.0f;
 void UIManager::onScreenStart() {
     bg_ = TransformUtils::find<UiImage>(&transform(), "Background");
     if (UiImage* bg = bg_.get()) {
+        // Every screen's backdrop paints the bars around the play view as well as the view.
+        if (!bg->getComponent<ScreenBackdrop>())
+            bg->gameObject().addComponent<ScreenBackdrop>();
         Material& material = bg->ownMaterial();
         backgroundColor.a = 0.0f;
         material.setColor("_Color", backgroundColor);

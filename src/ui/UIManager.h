@@ -9,10 +9,10 @@ namespace jf {
 class ScreenFlow;
 class UiImage;
 
-// A screen of the game (start, gameplay, complete, end). When it starts, its "Background" image takes
-// `backgroundColor` and fades in with every other graphic over 0.5 s; hideAndDestroy fades everything
-// out over 0.5 s and removes the screen one second after the call. The advance and reset handlers,
-// bound to buttons in the screen's template, act once per screen.
+// A screen of the game (start, gameplay, complete, end). When it starts, its "Background" image (made
+// a ScreenBackdrop, so it also paints the bars around the play view) takes `backgroundColor` and fades in with every
+// other graphic over 0.5 s; hideAndDestroy fades everything out over 0.5 s and removes the screen one second after the
+// call. The advance and reset handlers, bound to buttons in the screen's template, act once per screen.
 class UIManager : public Component {
 public:
     static void describe(ComponentBuilder<UIManager>& b);

@@ -105,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, AspectTest,
                                            // 3:4 tablet: bars of 12.5 % on each side
                                            AspectCase{1200, 1600, {0.125f, 0, 0.75f, 1}}));
 
+// The bars are what the view leaves of the screen: together with it they tile the screen.
+TEST_P(AspectTest, BarsCoverTheScreenOutsideTheView) {
+    Engine engine;
+    RenderSystem::current().setScreenSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    GameObject& g = engine.createObject("Cam");
+    auto& cam = g.addComponent<Camera>();
+    cam.setRect(ControllingCameraAspectScript::viewportFor(GetParam().width, GetParam().height));
+    Rect view = cam.pixelRect();
+    float covered = view.width * view.height;
+    for (const Rect& bar : cam.barRects()) {
+        covered += bar.width * bar.height;
+        bool apart = bar.xMax() <= view.x + 1e-3f || bar.x >= view.xMax() - 1e-3f || bar.yMax() <= view.y + 1e-3f ||
+                     bar.y >= view.yMax() - 1e-3f;
+        EXPECT_TRUE(apart) << "a bar over the view";
+    }
+    EXPECT_NEAR(covered, GetParam().width * GetParam().height, 1.0f);
+}
+
 TEST_F(CameraRigTest, AspectScriptSetsTheViewportWhenTheCameraStarts) {
     RenderSystem::current().setScreenSize(1200, 1600);
     GameObject& g = engine.createObject("Cam");
@@ -155,6 +173,64 @@ TEST_F(CameraRigTest, CameraFollowEasesTowardsTargetPlusOffset) {
     EXPECT_NEAR(cam.transform().position().x, 6.0f, 1e-4);
     follow.resetPosition();
     EXPECT_EQ(cam.transform().position(), Vec3(1, 1, 1));
+}
+
+// The follow rig frames by the viewport the aspect script sets, whatever the window's shape: the
+// visible width at the target's plane is the same as in the 540 x 960 window the game was made in.
+struct ShapeCase {
+    int width, height;
+};
+
+class FollowFramingTest : public CameraRigTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(FollowFramingTest, TheVisibleWidthIsTheSameOnEveryShape) {
+    RenderSystem::current().setScreenSize(GetParam().width, GetParam().height);
+    auto& rig = makeFollowRig(0.0f, {5, 8}, 0.1f);
+    rig.gameObject().addComponent<ControllingCameraAspectScript>();
+    GameObject& player = engine.createObject("Player");
+    rig.setTarget(&player.transform());
+    engine.frame(0.02f);
+    Camera& cam = *rig.getComponent<Camera>();
+    float halfWidth = cam.viewportToWorldPoint({1, 0.5f, -cam.transform().position().z}).x;
+    float t = std::tan(30.0f * DEG);
+    EXPECT_NEAR(halfWidth, 8.0f / t * t * (9.0f / 16.0f), 1e-3); // 4.5: the reference half-width
+    EXPECT_NEAR(cam.aspect(), 9.0f / 16.0f, 1e-3);
+    // Then the window turns: the same width shows in the next frame.
+    RenderSystem::current().setScreenSize(GetParam().height, GetParam().width);
+    engine.frame(1.0f / 60);
+    halfWidth = cam.viewportToWorldPoint({1, 0.5f, -cam.transform().position().z}).x;
+    EXPECT_NEAR(halfWidth, 4.5f, 1e-3);
+    EXPECT_NEAR(rig.transform().position().y - player.transform().position().y, rig.offsetY, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FollowFramingTest,
+                         ::testing::Values(ShapeCase{540, 960}, ShapeCase{1080, 2400}, ShapeCase{1536, 2048},
+                                           ShapeCase{1280, 720}, ShapeCase{900, 600}, ShapeCase{400, 990}));
+
+// A respawn moves the jelly up to its checkpoint in one step; the camera follows in a short glide
+// that starts and ends gently, where the plain chase would cover a tenth of the way in its first step.
+TEST_F(CameraRigTest, ARespawnJumpIsFollowedByAnEasedGlide) {
+    auto& rig = makeFollowRig(0.0f, {5, 8}, 0.1f);
+    GameObject& player = engine.createObject("Player");
+    rig.setTarget(&player.transform());
+    for (int i = 0; i < 10; ++i)
+        engine.frame(0.02f);
+    float from = rig.transform().position().y;
+    player.transform().setPosition({0, 12, 0});
+    float goal = 12.0f + rig.offsetY;
+    std::vector<float> ys;
+    for (int i = 0; i < 25; ++i) {
+        engine.frame(0.02f);
+        ys.push_back(rig.transform().position().y);
+    }
+    EXPECT_LT(ys[0] - from, 0.03f * (goal - from)); // the chase alone would move 10 % here
+    float fastest = 0.0f;
+    for (size_t i = 1; i < ys.size(); ++i) {
+        EXPECT_GE(ys[i], ys[i - 1] - 1e-4f); // never back
+        fastest = std::max(fastest, ys[i] - ys[i - 1]);
+    }
+    EXPECT_LT(fastest, 0.11f * (goal - from)); // no step is a cut
+    EXPECT_NEAR(ys[14], goal, 1e-3);           // there after 0.3 s
 }
 
 } // namespace

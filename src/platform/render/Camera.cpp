@@ -44,6 +44,23 @@ Rect Camera::pixelRect() const {
     return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 
+std::vector<Rect> Camera::barRects() const {
+    Rect v = pixelRect();
+    float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
+    std::vector<Rect> out;
+    if (v.width <= 0.0f || v.height <= 0.0f)
+        return out;
+    if (v.yMax() < h)
+        out.push_back({0.0f, v.yMax(), w, h - v.yMax()});
+    if (v.y > 0.0f)
+        out.push_back({0.0f, 0.0f, w, v.y});
+    if (v.x > 0.0f)
+        out.push_back({0.0f, v.y, v.x, v.height});
+    if (v.xMax() < w)
+        out.push_back({v.xMax(), v.y, w - v.xMax(), v.height});
+    return out;
+}
+
 int Camera::pixelWidth() const {
     return static_cast<int>(std::lround(pixelRect().width));
 }

@@ -7,6 +7,8 @@
 #include "platform/math/Vec3.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace jf {
 
@@ -60,6 +62,15 @@ public:
     Vec3 screenToViewportPoint(Vec3 screen) const;
     Vec3 viewportToScreenPoint(Vec3 viewport) const;
 
+    // Colours of the bars around a viewport smaller than the screen: the top bar takes `top`, the bottom
+    // bar `bottom`, side bars shade from one to the other. Unset, the bars take backgroundColor.
+    void setBarColors(Color top, Color bottom) { bars_ = Bars{top, bottom}; }
+    void clearBarColors() { bars_.reset(); }
+    Color barTopColor() const { return bars_ ? bars_->top : backgroundColor; }
+    Color barBottomColor() const { return bars_ ? bars_->bottom : backgroundColor; }
+    // The parts of the target outside the viewport, in target pixels: none, two or four rectangles.
+    std::vector<Rect> barRects() const;
+
     // Off-screen target; none draws to the screen.
     const std::shared_ptr<RenderTexture>& targetTexture() const { return target_; }
     void setTargetTexture(std::shared_ptr<RenderTexture> t) { target_ = std::move(t); }
@@ -68,7 +79,11 @@ public:
     void render();
 
 private:
+    struct Bars {
+        Color top, bottom;
+    };
     Rect rect_{0, 0, 1, 1};
+    std::optional<Bars> bars_;
     std::shared_ptr<RenderTexture> target_;
 };
 

@@ -282,11 +282,43 @@ void RenderSystem::renderCamera(Camera& camera) {
     device->setTarget(nullptr);
 }
 
+void RenderSystem::fillBars(const Camera& camera, RenderDevice& device) {
+    std::vector<Rect> bars = camera.barRects();
+    if (bars.empty())
+        return;
+    const Rect view = camera.pixelRect();
+    const Color top = camera.barTopColor(), bottom = camera.barBottomColor();
+    screenScratch_.clear();
+    for (Rect bar : bars) {
+        const bool above = bar.y >= view.yMax(), below = bar.yMax() <= view.y;
+        // One pixel under the view's edge, which the view then paints over, so no unpainted seam
+        // stays where the edge falls between pixels.
+        if (bar.x > 0.0f)
+            bar.x -= 1.0f;
+        if (bar.y > 0.0f)
+            bar.y -= 1.0f;
+        bar.width += 1.0f;
+        bar.height += 1.0f;
+        if (above)
+            screenScratch_.addRect(bar, top);
+        else if (below)
+            screenScratch_.addRect(bar, bottom);
+        else
+            screenScratch_.addGradientRect(bar, top, bottom);
+    }
+    device.resetViewport();
+    for (const auto& b : screenScratch_.batches())
+        device.drawTriangles(std::span(screenScratch_.vertices()).subspan(b.firstVertex, b.vertexCount),
+                             std::span(screenScratch_.indices()).subspan(b.firstIndex, b.indexCount), b.texture);
+}
+
 void RenderSystem::drawCamera(Camera& camera, RenderDevice& device, bool toTexture) {
     device.setTarget(toTexture ? camera.targetTexture().get() : nullptr);
     Rect px = camera.pixelRect();
     if (px.width < 1.0f || px.height < 1.0f)
         return;
+    if (!toTexture && camera.clearFlags == Camera::ClearFlags::SolidColor)
+        fillBars(camera, device);
     device.setViewport(px);
     ++stats_.cameras;
 

@@ -68,6 +68,8 @@ private:
     // runs written without blending, fully transparent triangles left out.
     void drawUntexturedScreenTriangles(RenderDevice& device, std::span<const ScreenVertex> vertices,
                                        std::span<const int> indices);
+    // Paints the screen outside the camera's viewport in the camera's bar colours.
+    void fillBars(const Camera& camera, RenderDevice& device);
 
     Engine& engine_;
     std::weak_ptr<RenderDevice> device_;

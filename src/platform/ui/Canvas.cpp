@@ -3,6 +3,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -65,6 +66,14 @@ void Canvas::setSafeArea(std::optional<Rect> pixels) {
     safeAreaOverride() = pixels;
 }
 
+Rect Canvas::layoutArea() {
+    Vec2 s = screenSize();
+    Rect area{0, 0, s.x, s.y};
+    if (Camera* cam = Camera::main(); cam && !cam->targetTexture())
+        area = cam->pixelRect();
+    return area;
+}
+
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) {
         for (GameObject* g = gameObject().parentObject(); g; g = g->parentObject())
@@ -73,7 +82,7 @@ float Canvas::scaleFactor() const {
     }
     if (scaleMode_ == ScaleMode::ConstantPixelSize)
         return constantScale_ > 0.0f ? constantScale_ : 1.0f;
-    Vec2 screen = screenSize();
+    Vec2 screen{area_.width, area_.height};
     if (screen.x <= 0 || screen.y <= 0 || reference_.x <= 0 || reference_.y <= 0)
         return 1.0f;
     float sw = screen.x / reference_.x;
@@ -92,22 +101,22 @@ float Canvas::scaleFactor() const {
 }
 
 Rect Canvas::pixelRect() const {
-    Vec2 s = screenSize();
-    return {0, 0, s.x, s.y};
+    return layoutArea();
 }
 
 Vec2 Canvas::size() const {
     float f = scaleFactor();
-    return screenSize() / f;
+    return Vec2{area_.width, area_.height} / f;
 }
 
 void Canvas::place() {
     if (!isRootCanvas())
         return;
+    area_ = layoutArea();
     Transform& t = transform();
-    Vec2 s = screenSize();
+    const Rect& area = area_;
     float f = scaleFactor();
-    Vec3 centre{s.x * 0.5f, s.y * 0.5f, 0.0f};
+    Vec3 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f};
     Vec3 scale{f, f, 1.0f};
     if (Transform* parent = t.parent()) {
         Vec3 ps = parent->lossyScale();

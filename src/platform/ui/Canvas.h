@@ -11,8 +11,8 @@ namespace jf {
 class RectTransform;
 
 // Root of a screen-space UI. The canvas places its own object so that world units below it are
-// screen pixels (origin bottom-left, y up): its Transform stands at the centre of the screen with a
-// uniform scale of scaleFactor(), and its RectTransform spans the screen in canvas units. So an
+// screen pixels (origin bottom-left, y up): its Transform stands at the centre of its layout area
+// with a uniform scale of scaleFactor(), and its RectTransform spans that area in canvas units. So an
 // element's transform().position() is its pivot in pixels, which is what screen-position code
 // (tracking a world object, dragging a picture) relies on.
 //
@@ -45,11 +45,11 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
 
-    // Pixels per canvas unit for the current screen size.
+    // Pixels per canvas unit for the current layout area.
     float scaleFactor() const;
-    // The whole screen in pixels (0, 0, width, height).
+    // The layout area in pixels, as it is now (see layoutArea).
     Rect pixelRect() const;
-    // Size of the canvas in canvas units (screen size / scaleFactor).
+    // Size of the canvas in canvas units (layout area size as of the last place() / scaleFactor).
     Vec2 size() const;
     // False for a canvas nested inside another one (it then lays out like any element).
     bool isRootCanvas() const;
@@ -61,8 +61,11 @@ public:
     // desktop; tests and platform code may set it.
     static Rect safeArea();
     static void setSafeArea(std::optional<Rect> pixels);
+    // Where every root canvas lays out, in screen pixels: the main camera's viewport when it draws to
+    // the screen (so screens sit on the play view and never on the bars around it), else the screen.
+    static Rect layoutArea();
 
-    // Puts the canvas object where it must stand for the current screen (called every frame).
+    // Puts the canvas object where it must stand for the current layout area (called every frame).
     void place();
 
     void awake() override;
@@ -78,6 +81,8 @@ private:
     Vec2 reference_{1080.0f, 1920.0f};
     float constantScale_ = 1.0f;
     int sortingOrder_ = 0;
+    // The layout area as of the last place(), in screen pixels.
+    Rect area_{0, 0, 540, 960};
 };
 
 } // namespace jf
