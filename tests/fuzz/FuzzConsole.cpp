@@ -1,6 +1,6 @@
 // Console lines from arbitrary bytes: the line is the input up to the first zero byte, and each byte
-// after it is one word test a listener could make. popInt is called, as documented, only right after
-// a successful isInt or andInt; getInt's documented exceptions are the only way out.
+// after it is one word test a listener could make, in any order; getInt's and popInt's documented
+// exceptions are the only way out, and no read leaves the word cursor before the first word.
 #include "FuzzTarget.h"
 #include "dev_tools/DebugConsoleEvent.h"
 
@@ -15,24 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = std::min(all.find('\0'), all.size());
     jf::DebugConsoleEvent e(all.substr(0, split));
     const std::string_view ops = split < all.size() ? all.substr(split + 1) : std::string_view();
-    bool justMatchedInt = false;
     for (char op : ops) {
         const auto b = static_cast<unsigned char>(op);
         const int nWords = static_cast<int>(e.words().size());
         const std::string word = e.words()[static_cast<size_t>(b % nWords)];
         try {
-            const bool matched = justMatchedInt;
-            justMatchedInt = false;
             switch (b % 8) {
             case 0:
-                justMatchedInt = e.isInt();
+                e.isInt();
                 break;
             case 1:
-                justMatchedInt = e.andInt();
+                e.andInt();
                 break;
             case 2:
-                if (matched)
-                    e.popInt();
+                e.popInt();
                 break;
             case 3:
                 e.getInt(b / 8 - 4);
