@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -79,10 +80,18 @@ Engine::~Engine() {
     persistentScene_.reset();
     systems_.clear();
     // Services go last, newest first: components may have used them in onDestroy.
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        services_.erase(*it);
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        // Taken out of the list first: a service's destructor may still ask for another one.
+        std::unique_ptr<EngineService> dying = std::move(services_[*it]);
+        dying.reset();
+    }
     currentEngine = previous_;
     Input::setCurrent(previous_ ? &previous_->input_ : nullptr);
+}
+
+std::size_t Engine::nextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::current() {

@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace jf {
@@ -126,18 +124,20 @@ public:
 
     // The service of type T, created on first use with T(Engine&).
     template <class T> T& service() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end())
-            return static_cast<T&>(*it->second);
+        const std::size_t slot = serviceSlot<T>();
+        if (slot < services_.size() && services_[slot])
+            return static_cast<T&>(*services_[slot]);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        services_.emplace(typeid(T), std::move(owned));
-        serviceOrder_.push_back(typeid(T));
+        if (services_.size() <= slot)
+            services_.resize(slot + 1);
+        services_[slot] = std::move(owned);
+        serviceOrder_.push_back(slot);
         return ref;
     }
     template <class T> T* findService() {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
 
     // Every component of the active and persistent scenes in walk order: active scene roots
@@ -190,8 +190,15 @@ private:
     unsigned pauseReasons_ = 0; // PauseReason bits
     std::vector<Ref<GameObject>> pauseExempt_;
 
-    std::map<std::type_index, std::unique_ptr<EngineService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    // Services by their type's slot (a number given to each service type on first use, the same in
+    // every engine), so a lookup on a per-frame path is an index, not a search by type name.
+    std::vector<std::unique_ptr<EngineService>> services_;
+    std::vector<std::size_t> serviceOrder_;
+    template <class T> static std::size_t serviceSlot() {
+        static const std::size_t slot = nextServiceSlot();
+        return slot;
+    }
+    static std::size_t nextServiceSlot();
 
     std::uint64_t structureVersion_ = 0; // Hierarchy records every change here
     std::vector<Component*> walk_;
