@@ -183,6 +183,7 @@ void PhysicsOverlay::setShown(bool shown) {
 void PhysicsOverlay::addHooks() {
     Engine& engine = Engine::current();
     haveFrameStart_ = false;
+    drawMs_ = -1;
     stepAccumulated_ = 0;
     stepsAccumulated_ = 0;
     // Around the soft-body (100) and rigid-body (200) systems of each fixed step, and the drawing (100).
@@ -200,7 +201,9 @@ void PhysicsOverlay::addHooks() {
         drawStart_ = now;
     }));
     systems_.push_back(engine.addSystem(Phase::Render, 101, [this](float) {
-        drawMs_ = std::chrono::duration<double, std::milli>(Clock::now() - drawStart_).count();
+        // A headless run draws only the frames it saves: the time shown is that of the last drawn frame.
+        if (RenderSystem::current().screenDrawing())
+            drawMs_ = std::chrono::duration<double, std::milli>(Clock::now() - drawStart_).count();
         stepMs_ = stepAccumulated_;
         stepsLastFrame_ = stepsAccumulated_;
         stepAccumulated_ = 0;
@@ -242,7 +245,7 @@ std::vector<std::string> PhysicsOverlay::panelLines() const {
         "physics overlay (P hides)",
         milliseconds("frame", frameMs_) + "   dt " + milliseconds("", Time::unscaledDeltaTime() * 1000.0),
         milliseconds("step", stepMs_) + " (" + std::to_string(stepsLastFrame_) + " steps)   " +
-            milliseconds("draw", drawMs_),
+            (drawMs_ < 0 ? std::string("draw -") : milliseconds("draw", drawMs_)),
         "outlines " + std::to_string(shapes_.outlines.size()) + "   particles " +
             std::to_string(shapes_.particles.size()) + "   contacts " + std::to_string(shapes_.contacts.size()) +
             "   checkpoints " + std::to_string(shapes_.checkpoints.size()),

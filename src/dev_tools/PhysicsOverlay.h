@@ -90,7 +90,7 @@ private:
     bool haveFrameStart_ = false;
     double stepAccumulated_ = 0;
     int stepsAccumulated_ = 0;
-    double frameMs_ = 0, stepMs_ = 0, drawMs_ = 0;
+    double frameMs_ = 0, stepMs_ = 0, drawMs_ = -1; // draw: none drawn yet
     int stepsLastFrame_ = 0;
 };
 

@@ -165,7 +165,7 @@ TEST_F(PhysicsOverlayTest, PanelShowsTheTimesAndTheCounts) {
     std::string text;
     for (const std::string& line : overlay->panelLines())
         text += line + "\n";
-    for (const char* part : {"frame ", "step ", "draw ", " ms", "particles 250", "checkpoints 2"})
+    for (const char* part : {"frame ", "step ", "draw", " ms", "particles 250", "checkpoints 2"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
 }
 
