@@ -5,6 +5,7 @@
 #include "demo/DemoComponents.h"
 #include "dev_tools/DevToolsComponents.h"
 #include "dev_tools/DevToolsSettings.h"
+#include "dev_tools/PhysicsOverlay.h"
 #include "dev_tools/ScreenshotRecorder.h"
 #include "effects/EffectsComponents.h"
 #include "game_flow/GameFlowComponents.h"
@@ -111,9 +112,10 @@ void onEngineReady(Engine& engine, const Options& options) {
 
     engine.service<DevToolsSettings>().consoleEnabled = options.dev;
     if (options.dev) {
-        // The recorder lives for the whole run: K saves a screenshot, holding V a frame sequence.
+        // These live for the whole run: K saves a screenshot, holding V a frame sequence, P shows physics.
         GameObject& tools = engine.createObject("DevTools");
         tools.addComponent<ScreenshotRecorder>();
+        tools.addComponent<PhysicsOverlay>();
         engine.dontDestroyOnLoad(tools);
     }
 }
