@@ -68,6 +68,7 @@ void Emoji::onParticleCollision(Component& collider) {
     GameObject& touched = collider.gameObject();
     if (touched.getComponent<BorderShape>()) {
         onKilled();
+        onRespawnAhead(RESPAWN_FADE_SECONDS);
         respawn(RESPAWN_FADE_SECONDS);
         return;
     }
@@ -108,10 +109,13 @@ void Emoji::onKilled() {
     SoundCue::playOn(gameObject(), "Death");
 }
 
+void Emoji::onRespawnAhead(float) {}
+
 void Emoji::die() {
     if (!respawningInProgress)
         onKilled();
     respawningInProgress = true;
+    onRespawnAhead(DEATH_FLASH_SECONDS + RESPAWN_FADE_SECONDS);
     Material& m = skinMaterial();
     tween::kill(m);
     m.setColor(Color::white());
@@ -151,11 +155,7 @@ void Emoji::completeRespawning() {
     respawningInProgress = false;
     SoundCue::playOn(gameObject(), "Respawn");
 
-    Vec3 d;
-    if (Collidable* checkpoint = lastActivatedCheckpoint.get()) {
-        const Vec3 c = checkpoint->transform().position();
-        d = Vec3(c.x - originalPosition.x, c.y - originalPosition.y + 1.0f, c.z - originalPosition.z);
-    }
+    const Vec3 d = respawnOffset();
     SoftBodyActor* body = softbody.get();
     SoftBodySolver* s2 = solver.get();
     if (body && s2) {
@@ -167,6 +167,18 @@ void Emoji::completeRespawning() {
         }
     }
     stopMoving();
+}
+
+Vec3 Emoji::respawnOffset() const {
+    if (Collidable* checkpoint = lastActivatedCheckpoint.get()) {
+        const Vec3 c = checkpoint->transform().position();
+        return Vec3(c.x - originalPosition.x, c.y - originalPosition.y + 1.0f, c.z - originalPosition.z);
+    }
+    return Vec3();
+}
+
+Vec3 Emoji::respawnPoint() const {
+    return originalPosition + respawnOffset();
 }
 
 void Emoji::stopMoving() {

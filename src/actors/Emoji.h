@@ -55,6 +55,9 @@ public:
     Vec3 getOriginalPosition() const { return originalPosition; }
     const std::map<int, Vec3>& getOriginalParticlePositions() const { return originalParticlePositions; }
     Collidable* getLastActivatedCheckpoint() const;
+    // Where the body's centre lands when it respawns: one unit above the last checkpoint, or where
+    // it stood at the start of play.
+    Vec3 respawnPoint() const;
 
 protected:
     virtual void setCheckpoint(Collidable& checkpoint);
@@ -62,6 +65,8 @@ protected:
     virtual void completeRespawning();
     // The emoji was killed (a spike or a deadly border): plays its "Death" SoundCue.
     virtual void onKilled();
+    // A death has begun: the body reappears at respawnPoint() in `seconds`. Nothing here.
+    virtual void onRespawnAhead(float seconds);
     // Mean particle velocity of the body, units/s.
     Vec3 calculateVelocity() const;
     // Pulls the body back into the z plane it started in; the subclasses call it every fixed step.
@@ -81,6 +86,9 @@ protected:
     Ref<LevelEvents> level;
 
 private:
+    // How far the respawn moves every particle from its place at the start of play.
+    Vec3 respawnOffset() const;
+
     bool respawningInProgress = false;
     bool shapeRecorded = false;
 };

@@ -3,11 +3,13 @@
 #include "actors/Collidable.h"
 #include "actors/LevelEvents.h"
 #include "actors/OverheadArrow.h"
+#include "camera/CameraFollowYWithinHorizontalBounds.h"
 #include "platform/audio/Haptics.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quat.h"
+#include "platform/render/Camera.h"
 #include "platform/softbody/SoftBodyActor.h"
 
 #include <stdexcept>
@@ -172,6 +174,12 @@ void EmojiPlayer::setCheckpoint(Collidable& checkpoint) {
 void EmojiPlayer::onKilled() {
     Emoji::onKilled();
     Haptics::current().pulse(DEATH_PULSE, DEATH_PULSE_SECONDS);
+}
+
+void EmojiPlayer::onRespawnAhead(float seconds) {
+    Camera* camera = Camera::main();
+    if (auto* rig = camera ? camera->getComponent<CameraFollowYWithinHorizontalBounds>() : nullptr)
+        rig->frameRespawn(gameObject(), respawnPoint(), seconds);
 }
 
 void EmojiPlayer::completeRespawning() {

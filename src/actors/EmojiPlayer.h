@@ -14,7 +14,8 @@ class OverheadArrow;
 // x and y directly); when the finger turns back while the body keeps drifting the old way, the body
 // is braked. Also shows the arrow before play, a flag at each new checkpoint, confetti at the finish,
 // and applies the impulses that level elements queue for it. Its death, each new checkpoint and the
-// finish give the phone a short pulse.
+// finish give the phone a short pulse. When it dies it tells the camera's follow rig where it will
+// reappear, so the view is there before the jelly fades in.
 class EmojiPlayer : public Emoji {
 public:
     static void describe(ComponentBuilder<EmojiPlayer>& b);
@@ -40,6 +41,7 @@ protected:
     void setCheckpoint(Collidable& checkpoint) override;
     void completeRespawning() override;
     void onKilled() override;
+    void onRespawnAhead(float seconds) override;
 
 private:
     void handleTouchInput();

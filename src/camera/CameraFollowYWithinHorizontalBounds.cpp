@@ -18,6 +18,17 @@ constexpr float TELEPORT_STEP = 2.0f;
 // The camera glides to a teleported target over this long (seconds), easing in and out: about the
 // time a respawned emoji takes to fade in (0.25 s), so it is nearly in its place once visible.
 constexpr float GLIDE_SECONDS = 0.3f;
+// A respawning target within this height (world units) of its respawn point is back there.
+constexpr float RESPAWN_ARRIVED = 0.5f;
+// How long (seconds) past the announced time the view waits at a respawn point for a target that
+// does not come back (a level ended meanwhile) before it chases the target again.
+constexpr float RESPAWN_WAIT_LIMIT = 1.0f;
+// Longest announced respawn framed (seconds): a longer one would leave the view standing still.
+constexpr float RESPAWN_LONGEST = 2.0f;
+
+float smoothStep(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 } // namespace
 
 Vec2 CameraFollowYWithinHorizontalBounds::calculateLimits(const Camera& aCam, float width, float height) {
@@ -48,6 +59,7 @@ void CameraFollowYWithinHorizontalBounds::frameForAspect() {
         // A new view shape (a resize, a turn) takes effect at once, at the same height over the target.
         Vec3 p = transform().position();
         transform().setPosition({p.x, p.y + offsetY - oldOffset, -m});
+        respawnFromY += offsetY - oldOffset;
     }
     targetPosition = framed ? Vec3{targetPosition.x, targetPosition.y + offsetY - oldOffset, -m} : Vec3{0.0f, 0.0f, -m};
     framedAspect = aspect;
@@ -59,10 +71,28 @@ void CameraFollowYWithinHorizontalBounds::setTarget(Transform* newTarget) {
     target = newTarget ? Ref<GameObject>(&newTarget->gameObject()) : Ref<GameObject>();
     hasLastTargetY = false;
     glideSeconds = -1.0f;
+    respawnSeconds = -1.0f;
     if (GameObject* g = target.get()) {
         targetPosition.y = g->transform().position().y + offsetY;
         transform().setPosition(targetPosition);
     }
+}
+
+Vec3 CameraFollowYWithinHorizontalBounds::goal() const {
+    if (isFramingRespawn())
+        return {targetPosition.x, respawnPointY + offsetY, targetPosition.z};
+    return targetPosition;
+}
+
+void CameraFollowYWithinHorizontalBounds::frameRespawn(const GameObject& of, Vec3 point, float seconds) {
+    if (&of != target.get() || !std::isfinite(point.y))
+        return;
+    respawnPointY = point.y;
+    respawnFromY = transform().position().y;
+    respawnElapsed = 0.0f;
+    // A zero, negative or broken duration frames the point in one step.
+    respawnSeconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, RESPAWN_LONGEST) : 0.0f;
+    glideSeconds = -1.0f;
 }
 
 void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
@@ -70,7 +100,8 @@ void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
     GameObject* g = target.get();
     if (g) {
         float y = g->transform().position().y;
-        if (hasLastTargetY && std::abs(y - lastTargetY) > TELEPORT_STEP) {
+        // While a respawn is framed the teleport back is expected: the view is already there.
+        if (hasLastTargetY && std::abs(y - lastTargetY) > TELEPORT_STEP && !isFramingRespawn()) {
             glideFromY = transform().position().y;
             glideSeconds = 0.0f;
         }
@@ -83,10 +114,18 @@ void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
     if (glideSeconds >= 0.0f) {
         glideSeconds += Time::fixedDeltaTime();
         float t = mathf::clamp01(glideSeconds / GLIDE_SECONDS);
-        float eased = t * t * (3.0f - 2.0f * t);
-        next.y = glideFromY + (targetPosition.y - glideFromY) * eased;
+        next.y = glideFromY + (targetPosition.y - glideFromY) * smoothStep(t);
         if (t >= 1.0f)
             glideSeconds = -1.0f;
+    }
+    if (isFramingRespawn()) {
+        respawnElapsed += Time::fixedDeltaTime();
+        float t = respawnSeconds > 0.0f ? mathf::clamp01(respawnElapsed / respawnSeconds) : 1.0f;
+        float goalY = respawnPointY + offsetY;
+        next.y = respawnFromY + (goalY - respawnFromY) * smoothStep(t);
+        bool back = !g || std::abs(g->transform().position().y - respawnPointY) <= RESPAWN_ARRIVED;
+        if (t >= 1.0f && (back || respawnElapsed >= respawnSeconds + RESPAWN_WAIT_LIMIT))
+            respawnSeconds = -1.0f;
     }
     transform().setPosition(next);
 }

@@ -212,5 +212,82 @@ TEST(OverheadArrowTest, HoversOverTheFrozenEmojiAndLeavesTwoSecondsAfterPlayBegi
     EXPECT_EQ(h.object("Solver").transform().find("Arrow"), nullptr);
 }
 
+// Far below its checkpoint the player dies on a spike (flash and fade, 0.6 s) or a deadly border
+// (fade only, 0.25 s): either way it tells the camera's rig where it will reappear and when, so the
+// view is over that place as the body jumps back. A non-player's death leaves the view alone.
+TEST(EmojiPlayerRespawnTest, ADeathTellsTheFollowRigWhereAndWhenThePlayerReappears) {
+    struct Case {
+        const char* name;
+        const char* killer;
+    };
+    for (Case c : {Case{"spike", "Spike"}, Case{"deadly border", "Border"}}) {
+        ActorHarness run;
+        run.load();
+        run.play();
+        EmojiPlayer& p = run.player();
+        auto& rig = *run.camera->getComponent<CameraFollowYWithinHorizontalBounds>();
+        Checkpoint& cp = *run.object("Checkpoint").getComponent<Checkpoint>();
+        cp.activate(p);
+        run.solver().gravity = Vec3();
+        run.solver().updateParameters();
+        run.shift(p, {0, -20, 0});
+        run.setVelocity(p, {});
+        run.seconds(1.0f);
+        const float cameraY = run.camera->transform().position().y;
+        ASSERT_LT(cameraY, cp.transform().position().y - 15.0f) << c.name << ": the view did not follow down";
+
+        run.enemy().die();
+        EXPECT_FALSE(rig.isFramingRespawn()) << c.name;
+
+        run.emojiSolver().onParticleCollision(run.solver(),
+                                              std::vector{run.contact(p, run.colliderIndex(c.killer), 0.0f)});
+        ASSERT_TRUE(p.isRespawning()) << c.name;
+        EXPECT_TRUE(rig.isFramingRespawn()) << c.name;
+        const Vec3 at = p.respawnPoint();
+        EXPECT_NEAR((at - (cp.transform().position() + Vec3(0, 1, 0))).length(), 0.0f, 1e-4f) << c.name;
+        const float goalY = at.y + rig.offsetY;
+        EXPECT_NEAR(rig.goal().y, goalY, 1e-4f) << c.name;
+
+        for (int i = 0; i < 60 && p.isRespawning(); ++i)
+            run.frames(1);
+        ASSERT_FALSE(p.isRespawning()) << c.name;
+        EXPECT_NEAR(run.camera->transform().position().y, goalY, 0.05f) << c.name << ": not framed as it jumps back";
+        run.frames(2);
+        Vec3 centre;
+        for (const Vec3& v : run.particlePositions(p))
+            centre += v;
+        centre /= static_cast<float>(run.particlePositions(p).size());
+        EXPECT_NEAR((centre - at).length(), 0.0f, 0.05f) << c.name << ": the body is not where the rig was told";
+        EXPECT_NEAR(run.camera->transform().position().y, goalY, 0.05f) << c.name;
+    }
+}
+
+// The camera only looks: a death and respawn under a framing rig moves the jelly along exactly the
+// path it takes under a rig that is switched off.
+TEST(EmojiPlayerRespawnTest, FramingTheRespawnLeavesThePathOfTheJellyBitForBit) {
+    auto path = [](bool rigOn) {
+        ActorHarness run;
+        run.load();
+        run.play();
+        run.camera->getComponent<CameraFollowYWithinHorizontalBounds>()->setEnabled(rigOn);
+        EmojiPlayer& p = run.player();
+        run.object("Checkpoint").getComponent<Checkpoint>()->activate(p);
+        run.shift(p, {0, -20, 0});
+        run.seconds(0.5f);
+        p.die();
+        std::vector<Vec3> out;
+        for (int i = 0; i < 60; ++i) {
+            run.frames(1);
+            for (const Vec3& v : run.particlePositions(p))
+                out.push_back(v);
+        }
+        return out;
+    };
+    const std::vector<Vec3> framed = path(true), unframed = path(false);
+    ASSERT_EQ(framed.size(), unframed.size());
+    for (size_t i = 0; i < framed.size(); ++i)
+        ASSERT_EQ(framed[i], unframed[i]) << "sample " << i;
+}
+
 } // namespace
 } // namespace jf::actors_test

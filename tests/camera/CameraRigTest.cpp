@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace jf;
 
@@ -232,5 +233,113 @@ TEST_F(CameraRigTest, ARespawnJumpIsFollowedByAnEasedGlide) {
     EXPECT_LT(fastest, 0.11f * (goal - from)); // no step is a cut
     EXPECT_NEAR(ys[14], goal, 1e-3);           // there after 0.3 s
 }
+
+// A rig following a player who has settled 20 units below the point it will respawn at (y = 0).
+class RespawnFramingTest : public CameraRigTest {
+protected:
+    void SetUp() override {
+        CameraRigTest::SetUp();
+        rig = &makeFollowRig(0.0f, {5, 8}, 0.1f);
+        player = &engine.createObject("Player");
+        player->transform().setPosition({0, -20, 0});
+        rig->setTarget(&player->transform());
+        steps(5);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.frame(0.02f);
+    }
+    float cameraY() const { return rig->transform().position().y; }
+
+    CameraFollowYWithinHorizontalBounds* rig = nullptr;
+    GameObject* player = nullptr;
+};
+
+// The jelly keeps falling while it flashes and fades; the view leaves it and eases up to the respawn
+// point over the 0.6 s of the death, so the teleport back finds the view already there.
+TEST_F(RespawnFramingTest, ADeathEasesTheViewToTheRespawnPointBeforeTheJellyIsBack) {
+    const float from = cameraY();
+    const float goal = rig->offsetY; // over y = 0
+    rig->frameRespawn(*player, {0, 0, 0}, 0.6f);
+    EXPECT_NEAR(rig->goal().y, goal, 1e-4);
+    std::vector<float> ys;
+    for (int i = 0; i < 30; ++i) {
+        player->transform().setPosition({0, -20.0f - 0.2f * static_cast<float>(i), 0});
+        steps(1);
+        ys.push_back(cameraY());
+    }
+    EXPECT_GT(ys[0], from);                         // moving up from the first step of the death
+    EXPECT_LT(ys[0] - from, 0.03f * (goal - from)); // but gently
+    float fastest = 0.0f;
+    for (size_t i = 1; i < ys.size(); ++i) {
+        EXPECT_GE(ys[i], ys[i - 1] - 1e-4f); // never back down after the falling jelly
+        fastest = std::max(fastest, ys[i] - ys[i - 1]);
+    }
+    EXPECT_LT(fastest, 0.06f * (goal - from));                               // no step is a cut
+    EXPECT_NEAR(ys[14], from + 0.5f * (goal - from), 0.05f * (goal - from)); // halfway at 0.3 s
+    EXPECT_NEAR(ys.back(), goal, 1e-3);                                      // there at 0.6 s
+
+    // Two steps late the jelly is back: no glide starts, the view stays and follows as usual again.
+    steps(2);
+    EXPECT_TRUE(rig->isFramingRespawn());
+    EXPECT_NEAR(cameraY(), goal, 1e-3);
+    player->transform().setPosition({0, 0, 0});
+    for (int i = 0; i < 15; ++i) {
+        steps(1);
+        EXPECT_NEAR(cameraY(), goal, 1e-3);
+    }
+    EXPECT_FALSE(rig->isFramingRespawn());
+    player->transform().setPosition({0, -1, 0});
+    steps(1);
+    EXPECT_NEAR(cameraY(), goal - 0.1f, 1e-3); // the usual chase: a tenth of the way per step
+}
+
+TEST_F(RespawnFramingTest, AnotherObjectsRespawnOrABrokenPointIsNotFramed) {
+    GameObject& other = engine.createObject("Other");
+    rig->frameRespawn(other, {0, 0, 0}, 0.6f);
+    EXPECT_FALSE(rig->isFramingRespawn());
+    rig->frameRespawn(*player, {0, std::nanf(""), 0}, 0.6f);
+    EXPECT_FALSE(rig->isFramingRespawn());
+    const float before = cameraY();
+    steps(10);
+    EXPECT_NEAR(cameraY(), before, 1e-3); // still over the player at -20
+}
+
+// A level that ends during the death never brings the jelly back: the view waits a second at the
+// point, then chases the target again.
+TEST_F(RespawnFramingTest, ATargetThatNeverComesBackIsChasedAgainAfterAWait) {
+    rig->frameRespawn(*player, {0, 0, 0}, 0.2f);
+    steps(10 + 45);
+    EXPECT_TRUE(rig->isFramingRespawn());
+    EXPECT_NEAR(cameraY(), rig->offsetY, 1e-3);
+    steps(10);
+    EXPECT_FALSE(rig->isFramingRespawn());
+    EXPECT_LT(cameraY(), rig->offsetY - 5.0f); // on its way down to the player
+}
+
+struct DurationCase {
+    const char* name;
+    float seconds;
+};
+
+class RespawnDurationTest : public RespawnFramingTest, public ::testing::WithParamInterface<DurationCase> {};
+
+TEST_P(RespawnDurationTest, NoTimeLeftFramesThePointInOneStep) {
+    rig->frameRespawn(*player, {0, 0, 0}, GetParam().seconds);
+    steps(1);
+    EXPECT_NEAR(cameraY(), rig->offsetY, 1e-3);
+}
+
+TEST_F(RespawnFramingTest, AnAgeLongRespawnIsFramedInTwoSeconds) {
+    rig->frameRespawn(*player, {0, 0, 0}, 1e9f);
+    steps(100);
+    EXPECT_NEAR(cameraY(), rig->offsetY, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, RespawnDurationTest,
+                         ::testing::Values(DurationCase{"Zero", 0.0f}, DurationCase{"Negative", -1.0f},
+                                           DurationCase{"NotANumber", std::nanf("")},
+                                           DurationCase{"Infinite", std::numeric_limits<float>::infinity()}),
+                         [](const ::testing::TestParamInfo<DurationCase>& p) { return std::string(p.param.name); });
 
 } // namespace
