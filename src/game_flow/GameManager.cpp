@@ -9,6 +9,7 @@
 #include "game_flow/ProgressionAnalyticsHelper.h"
 #include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentWatch.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@
 #include "utils/ColorUtils.h"
 #include "utils/TransformUtils.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace jf {
@@ -78,7 +80,68 @@ void GameManager::start() {
     Time::setTargetFrameRate(60);
     readStoredLevelIndex();
     attachConsole();
+    if (ContentWatch* watch = Engine::current().findService<ContentWatch>(); watch && watch->watching()) {
+        Ref<GameManager> self(this);
+        contentListener_ = watch->addListener([self](const ContentChange& change) {
+            if (GameManager* gm = self.get())
+                gm->handleContentChange(change);
+        });
+    }
     runTransition(&GameManager::firstLoadAction);
+}
+
+void GameManager::onDestroy() {
+    if (contentListener_)
+        if (ContentWatch* watch = Engine::current().findService<ContentWatch>())
+            watch->removeListener(contentListener_);
+}
+
+void GameManager::handleContentChange(const ContentChange& change) {
+    const std::string path = levelResourcePath(levelIndex_);
+    auto names = [&path](const std::vector<std::string>& paths) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
+    // After a failed reload nothing of the level is cached, so any change may be the fix.
+    if (names(change.changed) || names(change.dropped) || !reloadError_.empty())
+        reloadLevel();
+}
+
+bool GameManager::reloadLevel() {
+    if (!level_ || stage_ == Stage::Transition || stage_ == Stage::LevelError) {
+        Log::warning("The level files changed, but no level is on show to reload");
+        return false;
+    }
+    const bool playing = inPlay_;
+    int index = levelIndex_;
+    try {
+        replaceLevel(index, false);
+    } catch (const std::exception& e) {
+        reloadError_ = e.what();
+        Log::error("Level " + std::to_string(levelIndex_) +
+                   " was not reloaded, the last good version keeps running: " + reloadError_);
+        showReloadError();
+        return false;
+    }
+    reloadError_.clear();
+    if (GameObject* panel = reloadErrorPanel_.get())
+        destroy(*panel);
+    reloadErrorPanel_.reset();
+    Log::info("Reloaded level " + std::to_string(levelIndex_));
+    if (playing)
+        handleLevelStarted();
+    return true;
+}
+
+void GameManager::showReloadError() {
+    if (!reloadErrorPanel_) {
+        if (!reloadErrorPanelPrefab)
+            return;
+        reloadErrorPanel_ = &instantiate(reloadErrorPanelPrefab);
+    }
+    if (Text* message = TransformUtils::find<Text>(&reloadErrorPanel_->transform(), "Message"))
+        message->setText(reloadError_);
+    else
+        Log::error("Reload error panel " + reloadErrorPanelPrefab.path() + " has no text named Message");
 }
 
 void GameManager::readStoredLevelIndex() {
@@ -522,6 +585,7 @@ void GameManager::describe(ComponentBuilder<GameManager>& b) {
         .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
         .field("levelErrorUiPrefab", &GameManager::levelErrorUiPrefab)
         .field("pauseMenuPrefab", &GameManager::pauseMenuPrefab)
+        .field("reloadErrorPanelPrefab", &GameManager::reloadErrorPanelPrefab)
         .method("restartLevel", &GameManager::restartLevel)
         .method("handleLevelStarted", &GameManager::handleLevelStarted)
         .method("openPauseMenu", &GameManager::openPauseMenu)
