@@ -48,13 +48,18 @@ protected:
         test::writeFile(levels / "1/Level.json", levelText("First version", "1"));
     }
 
-    // The fixture levels cannot be played (their solver has no soft bodies), so the reloads here
-    // happen on the start screen.
-    GameManager& openLevel() {
+    GameManager& openLevel(bool play = false) {
         h.start();
         h.engine->service<ContentWatch>().setWatcher(std::make_unique<ScriptedWatcher>(feed));
         PlayerPrefs::setInt("LevelIndex", 1);
-        return h.openGame();
+        GameManager& gm = h.openGame();
+        // The transition's cover takes every tap until it is gone.
+        step(0.5f);
+        if (play) {
+            h.pressFirstButton();
+            step(0.1f);
+        }
+        return gm;
     }
     // Frames as the game loop runs them: the engine's, then the watch's.
     void step(float seconds) {
@@ -87,10 +92,13 @@ protected:
     LogCapture log;
 };
 
-TEST_F(ContentReloadTest, AChangedLevelFileReloadsInPlaceWithThePlayerAtTheStart) {
-    GameManager& gm = openLevel();
+class ContentReloadStageTest : public ContentReloadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ContentReloadStageTest, AChangedLevelFileReloadsInPlaceWithThePlayerAtTheStart) {
+    const bool playing = GetParam();
+    GameManager& gm = openLevel(playing);
     ASSERT_EQ(h.levelName(), "First version");
-    ASSERT_EQ(gm.stage(), GameManager::Stage::StartScreen);
+    ASSERT_EQ(gm.inPlay(), playing);
     Ref<Level> before(gm.level());
     gm.level()->transform().find("Solver/Player")->setPosition({5, 5, 0});
 
@@ -99,12 +107,15 @@ TEST_F(ContentReloadTest, AChangedLevelFileReloadsInPlaceWithThePlayerAtTheStart
     EXPECT_FALSE(before) << "the old level is still in the scene";
     EXPECT_EQ(h.levelName(), "Second version");
     EXPECT_FLOAT_EQ(playerX(), 2.0f);
-    EXPECT_EQ(gm.stage(), GameManager::Stage::StartScreen);
-    EXPECT_EQ(h.startScreenText(), "Level 1");
+    EXPECT_EQ(gm.stage(), playing ? GameManager::Stage::Play : GameManager::Stage::StartScreen);
+    EXPECT_EQ(gm.inPlay(), playing) << "play did not go on as it was";
     EXPECT_EQ(gm.levelIndex(), 1);
     EXPECT_EQ(panelText(), "(no panel)");
     EXPECT_EQ(unexpectedErrors(log), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, ContentReloadStageTest, ::testing::Values(false, true),
+                         [](const auto& stage) { return std::string(stage.param ? "InPlay" : "OnTheStartScreen"); });
 
 TEST_F(ContentReloadTest, ABrokenChangeKeepsTheLastGoodLevelAndShowsWhereAndFixingItReloads) {
     GameManager& gm = openLevel();
