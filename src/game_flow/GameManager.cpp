@@ -9,6 +9,7 @@
 #include "game_flow/ProgressionAnalyticsHelper.h"
 #include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
 #include "platform/content/ContentWatch.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
@@ -27,6 +28,7 @@
 #include "utils/TransformUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace jf {
@@ -54,6 +56,46 @@ UIManager* instantiateScreen(const Prefab& prefab, const char* fieldName) {
         throw std::runtime_error("Screen template " + prefab.path() + " has no UIManager on its root");
     }
     return screen;
+}
+
+// Width of the reload error panel in characters of its font (Text does not wrap by itself).
+constexpr size_t PANEL_LINE_CHARS = 46;
+
+std::string wrapWords(const std::string& text, size_t width) {
+    std::string out;
+    size_t lineLength = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        at = end + 1;
+    }
+    return out;
+}
+
+// The panel's text: the file (from the assets folder), the JSON path and what is wrong, each on its own line.
+std::string reloadErrorText(const std::exception& e) {
+    const auto* content = dynamic_cast<const ContentError*>(&e);
+    if (!content)
+        return wrapWords(e.what(), PANEL_LINE_CHARS);
+    std::string file = content->file();
+    const std::filesystem::path relative =
+        std::filesystem::path(file).lexically_relative(Engine::current().config().assetsDir);
+    if (!relative.empty() && *relative.begin() != "..")
+        file = relative.generic_string();
+    return file + "\n" + (content->jsonPath().empty() ? "/" : content->jsonPath()) + "\n" +
+           wrapWords(content->message(), PANEL_LINE_CHARS);
 }
 
 } // namespace
@@ -117,6 +159,8 @@ bool GameManager::reloadLevel() {
         replaceLevel(index, false);
     } catch (const std::exception& e) {
         reloadError_ = e.what();
+        reloadErrorText_ =
+            "Level " + std::to_string(levelIndex_) + " kept: its change has an error\n" + reloadErrorText(e);
         Log::error("Level " + std::to_string(levelIndex_) +
                    " was not reloaded, the last good version keeps running: " + reloadError_);
         showReloadError();
@@ -139,7 +183,7 @@ void GameManager::showReloadError() {
         reloadErrorPanel_ = &instantiate(reloadErrorPanelPrefab);
     }
     if (Text* message = TransformUtils::find<Text>(&reloadErrorPanel_->transform(), "Message"))
-        message->setText(reloadError_);
+        message->setText(reloadErrorText_);
     else
         Log::error("Reload error panel " + reloadErrorPanelPrefab.path() + " has no text named Message");
 }

@@ -122,6 +122,7 @@ private:
     Ref<PauseMenu> pauseMenu_;
     Ref<GameObject> reloadErrorPanel_;
     std::string reloadError_;
+    std::string reloadErrorText_;
     int contentListener_ = 0;
     int levelIndex_ = 1;
     Stage stage_ = Stage::NoLevel;

@@ -130,7 +130,8 @@ TEST_F(ContentReloadTest, ABrokenChangeKeepsTheLastGoodLevelAndShowsWhereAndFixi
     const std::string shown = panelText();
     EXPECT_NE(shown.find("Levels/1/Level.json"), std::string::npos) << shown;
     EXPECT_NE(shown.find("/children/0/children/0"), std::string::npos) << shown;
-    EXPECT_EQ(gm.reloadError(), shown);
+    EXPECT_NE(gm.reloadError().find("Levels/1/Level.json: /children/0/children/0/positon"), std::string::npos)
+        << gm.reloadError();
 
     change(levelText("Fixed version", "4"));
     EXPECT_EQ(h.levelName(), "Fixed version");
