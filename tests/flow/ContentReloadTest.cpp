@@ -31,7 +31,8 @@ const char* const LEVEL_TEXT = R"({
       "name": "Solver",
       "components": [ { "type": "EmojiSolver" } ],
       "children": [ { "name": "Player", "position": [PLAYER_X, 0, 0], "components": [ { "type": "FixturePlayer" } ] } ]
-    }
+    },
+    { "template": "Levels/1/Part" }
   ]
 })";
 
@@ -46,6 +47,8 @@ class ContentReloadTest : public ::testing::Test {
 protected:
     ContentReloadTest() : h(levels.path()) {
         test::writeFile(levels / "1/Level.json", levelText("First version", "1"));
+        test::writeFile(levels / "1/Part.json", R"({"name": "Part v1"})");
+        test::writeFile(levels / "2/Level.json", levelText("Level two", "1"));
     }
 
     GameManager& openLevel(bool play = false) {
@@ -116,6 +119,25 @@ TEST_P(ContentReloadStageTest, AChangedLevelFileReloadsInPlaceWithThePlayerAtThe
 
 INSTANTIATE_TEST_SUITE_P(Stages, ContentReloadStageTest, ::testing::Values(false, true),
                          [](const auto& stage) { return std::string(stage.param ? "InPlay" : "OnTheStartScreen"); });
+
+// A part the level includes, and a file it does not use.
+TEST_F(ContentReloadTest, AChangedPartReloadsTheLevelAndAnUnusedFileDoesNot) {
+    GameManager& gm = openLevel();
+    Ref<Level> first(gm.level());
+
+    test::writeFile(levels / "2/Level.json", levelText("Level two, changed", "1"));
+    feed.push_back("Levels/2/Level.json");
+    step(0.5f);
+    EXPECT_TRUE(first) << "a file the level does not use reloaded it";
+
+    test::writeFile(levels / "1/Part.json", R"({"name": "Part v2"})");
+    feed.push_back("Levels/1/Part.json");
+    step(0.5f);
+    EXPECT_FALSE(first) << "the level was not reloaded";
+    ASSERT_NE(gm.level(), nullptr);
+    EXPECT_NE(gm.level()->transform().find("Part v2"), nullptr);
+    EXPECT_EQ(gm.level()->transform().find("Part v1"), nullptr);
+}
 
 TEST_F(ContentReloadTest, ABrokenChangeKeepsTheLastGoodLevelAndShowsWhereAndFixingItReloads) {
     GameManager& gm = openLevel();
