@@ -9,6 +9,8 @@
 #include "game_flow/ProgressionAnalyticsHelper.h"
 #include "platform/audio/SoundCue.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentWatch.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,8 @@
 #include "utils/ColorUtils.h"
 #include "utils/TransformUtils.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace jf {
@@ -54,6 +58,46 @@ UIManager* instantiateScreen(const Prefab& prefab, const char* fieldName) {
     return screen;
 }
 
+// Width of the reload error panel in characters of its font (Text does not wrap by itself).
+constexpr size_t PANEL_LINE_CHARS = 46;
+
+std::string wrapWords(const std::string& text, size_t width) {
+    std::string out;
+    size_t lineLength = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        at = end + 1;
+    }
+    return out;
+}
+
+// The panel's text: the file (from the assets folder), the JSON path and what is wrong, each on its own line.
+std::string reloadErrorText(const std::exception& e) {
+    const auto* content = dynamic_cast<const ContentError*>(&e);
+    if (!content)
+        return wrapWords(e.what(), PANEL_LINE_CHARS);
+    std::string file = content->file();
+    const std::filesystem::path relative =
+        std::filesystem::path(file).lexically_relative(Engine::current().config().assetsDir);
+    if (!relative.empty() && *relative.begin() != "..")
+        file = relative.generic_string();
+    return file + "\n" + (content->jsonPath().empty() ? "/" : content->jsonPath()) + "\n" +
+           wrapWords(content->message(), PANEL_LINE_CHARS);
+}
+
 } // namespace
 
 GameManager* GameManager::findInScene() {
@@ -78,7 +122,70 @@ void GameManager::start() {
     Time::setTargetFrameRate(60);
     readStoredLevelIndex();
     attachConsole();
+    if (ContentWatch* watch = Engine::current().findService<ContentWatch>(); watch && watch->watching()) {
+        Ref<GameManager> self(this);
+        contentListener_ = watch->addListener([self](const ContentChange& change) {
+            if (GameManager* gm = self.get())
+                gm->handleContentChange(change);
+        });
+    }
     runTransition(&GameManager::firstLoadAction);
+}
+
+void GameManager::onDestroy() {
+    if (contentListener_)
+        if (ContentWatch* watch = Engine::current().findService<ContentWatch>())
+            watch->removeListener(contentListener_);
+}
+
+void GameManager::handleContentChange(const ContentChange& change) {
+    const std::string path = levelResourcePath(levelIndex_);
+    auto names = [&path](const std::vector<std::string>& paths) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
+    // After a failed reload nothing of the level is cached, so any change may be the fix.
+    if (names(change.changed) || names(change.dropped) || !reloadError_.empty())
+        reloadLevel();
+}
+
+bool GameManager::reloadLevel() {
+    if (!level_ || stage_ == Stage::Transition || stage_ == Stage::LevelError) {
+        Log::warning("The level files changed, but no level is on show to reload");
+        return false;
+    }
+    const bool playing = inPlay_;
+    int index = levelIndex_;
+    try {
+        replaceLevel(index, false);
+    } catch (const std::exception& e) {
+        reloadError_ = e.what();
+        reloadErrorText_ =
+            "Level " + std::to_string(levelIndex_) + " kept: its change has an error\n" + reloadErrorText(e);
+        Log::error("Level " + std::to_string(levelIndex_) +
+                   " was not reloaded, the last good version keeps running: " + reloadError_);
+        showReloadError();
+        return false;
+    }
+    reloadError_.clear();
+    if (GameObject* panel = reloadErrorPanel_.get())
+        destroy(*panel);
+    reloadErrorPanel_.reset();
+    Log::info("Reloaded level " + std::to_string(levelIndex_));
+    if (playing)
+        handleLevelStarted();
+    return true;
+}
+
+void GameManager::showReloadError() {
+    if (!reloadErrorPanel_) {
+        if (!reloadErrorPanelPrefab)
+            return;
+        reloadErrorPanel_ = &instantiate(reloadErrorPanelPrefab);
+    }
+    if (Text* message = TransformUtils::find<Text>(&reloadErrorPanel_->transform(), "Message"))
+        message->setText(reloadErrorText_);
+    else
+        Log::error("Reload error panel " + reloadErrorPanelPrefab.path() + " has no text named Message");
 }
 
 void GameManager::readStoredLevelIndex() {
@@ -522,6 +629,7 @@ void GameManager::describe(ComponentBuilder<GameManager>& b) {
         .field("debugConsolePrefab", &GameManager::debugConsolePrefab)
         .field("levelErrorUiPrefab", &GameManager::levelErrorUiPrefab)
         .field("pauseMenuPrefab", &GameManager::pauseMenuPrefab)
+        .field("reloadErrorPanelPrefab", &GameManager::reloadErrorPanelPrefab)
         .method("restartLevel", &GameManager::restartLevel)
         .method("handleLevelStarted", &GameManager::handleLevelStarted)
         .method("openPauseMenu", &GameManager::openPauseMenu)

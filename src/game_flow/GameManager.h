@@ -7,6 +7,7 @@
 
 namespace jf {
 
+struct ContentChange;
 class DebugConsoleEvent;
 class Level;
 class PauseMenu;
@@ -33,6 +34,9 @@ public:
     Prefab debugConsolePrefab;
     Prefab levelErrorUiPrefab;
     Prefab pauseMenuPrefab;
+    // The panel that shows why a changed level file could not be reloaded (--watch); needs a Text
+    // named Message.
+    Prefab reloadErrorPanelPrefab;
 
     static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
     // The level play continues from after the last one, and for any number without a level.
@@ -46,6 +50,7 @@ public:
     void update() override;
     // Going to the background during play opens the pause menu, so the player resumes on purpose.
     void onApplicationPause(bool paused) override;
+    void onDestroy() override;
 
     void restartLevel();
     UIManager* getUi() const;
@@ -60,6 +65,13 @@ public:
     // Whether the level is being played (the gameplay screen is on show).
     bool inPlay() const { return inPlay_; }
     void handleDebugConsoleEvent(DebugConsoleEvent& e);
+
+    // Builds the level on show again from its files (--watch) and only then puts it in place; the
+    // player starts again at the level's start, and play goes on if it was on. Bad content leaves
+    // the level on show running and the error on the reload error panel. False when nothing changed.
+    bool reloadLevel();
+    // Why the last reload failed (file and JSON path), empty after a good one.
+    const std::string& reloadError() const { return reloadError_; }
 
     int levelIndex() const { return levelIndex_; }
     Level* level() const;
@@ -102,10 +114,16 @@ private:
     // number without a level); a level that cannot be loaded changes nothing and is answered.
     void consoleLoad(DebugConsoleEvent& e, int index);
     void consoleFinish(DebugConsoleEvent& e);
+    void handleContentChange(const ContentChange& change);
+    void showReloadError();
 
     Ref<UIManager> ui_;
     Ref<Level> level_;
     Ref<PauseMenu> pauseMenu_;
+    Ref<GameObject> reloadErrorPanel_;
+    std::string reloadError_;
+    std::string reloadErrorText_;
+    int contentListener_ = 0;
     int levelIndex_ = 1;
     Stage stage_ = Stage::NoLevel;
     // The level the error screen's button chose, and how the level on show is reported when left.

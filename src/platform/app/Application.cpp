@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Haptics.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentWatch.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -129,6 +130,22 @@ private:
     bool failed_ = false;
 };
 
+// --watch: the content folder's changes reach the game through ContentWatch; a changed sound is
+// read again the next time it plays.
+void startWatching(Engine& engine) {
+    ContentWatch& watch = engine.service<ContentWatch>();
+    std::unique_ptr<FileWatcher> watcher = makeFileWatcher(engine.config().assetsDir);
+    Log::info(std::string("Watching ") + engine.config().assetsDir.string() + " for changes (" + watcher->kind() + ")");
+    watch.setWatcher(std::move(watcher));
+    watch.addListener([&engine](const ContentChange& change) {
+        for (const std::string& path : change.changed)
+            if (path.rfind("Sounds/", 0) == 0) {
+                engine.service<Audio>().bank().clear();
+                return;
+            }
+    });
+}
+
 } // namespace
 
 DevicePlan devicePlan(const Options& options) {
@@ -236,6 +253,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         hooks.registerTypes();
     Engine engine(config);
     installSceneLoader(engine);
+    if (options.watch)
+        startWatching(engine);
     if (hooks.onEngineReady)
         hooks.onEngineReady(engine, options);
     if (options.level)
@@ -312,6 +331,8 @@ int runApplication(const Options& options, const AppHooks& hooks) {
             frontend->setDrawNextFrame(captured);
         }
         engine.frame(dt);
+        if (options.watch)
+            engine.service<ContentWatch>().update(dt);
         played = frame + 1;
         if (startFailed)
             break;

@@ -30,6 +30,7 @@ std::string usageText() {
            "  --size WxH               window size in pixels (default 540x960)\n"
            "  --mute                   no sound at all for this run (the sound settings are left as they are)\n"
            "  --dev                    developer tools: console, screenshot recorder\n"
+           "  --watch                  with --dev: reload a level when a content file it uses changes\n"
            "  --help                   this text\n";
 }
 
@@ -52,6 +53,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--help" || a == "-h") {
@@ -89,6 +92,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             throw CommandLineError("unknown option '" + a + "'");
         }
     }
+    if (o.watch && !o.dev)
+        throw CommandLineError("--watch is a developer tool: use it with --dev");
     for (const ScreenshotRequest& shot : o.screenshots)
         if (o.frames && shot.frame >= *o.frames)
             throw CommandLineError("--screenshot " + std::to_string(shot.frame) + ":" + shot.path +

@@ -21,6 +21,7 @@ struct ScreenshotRequest {
 struct Options {
     bool headless = false;
     bool dev = false;
+    bool watch = false; // with --dev: reload changed content files while the game runs
     bool help = false;
     bool mute = false; // no sound card for this run; the sound settings stay as they are
     std::string scene = "Boot";

@@ -136,6 +136,43 @@ std::shared_ptr<const Template> Resources::get(std::string_view path) {
 
 namespace {
 
+bool namesAny(const nlohmann::json& j, const std::set<std::string, std::less<>>& paths) {
+    if (j.is_string())
+        return paths.count(j.get_ref<const std::string&>()) > 0;
+    if (j.is_structured())
+        for (const auto& item : j)
+            if (namesAny(item, paths))
+                return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> Resources::invalidate(const std::vector<std::string>& paths) {
+    std::set<std::string, std::less<>> gone(paths.begin(), paths.end());
+    std::vector<std::string> dropped;
+    for (const std::string& p : paths)
+        if (cache_.erase(p))
+            dropped.push_back(p);
+    // Until no cached template names a dropped one: inclusion goes any number of levels deep.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (!namesAny(it->second->root, gone)) {
+                ++it;
+                continue;
+            }
+            gone.insert(it->first);
+            dropped.push_back(it->first);
+            it = cache_.erase(it);
+            more = true;
+        }
+    }
+    return dropped;
+}
+
+namespace {
+
 struct Builder {
     std::vector<std::function<void()>> fixups;
     int objectDepth = 0;                // objects above the one being built, the parent of the instance included

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jf {
 
@@ -24,6 +25,10 @@ public:
     // Paths may not leave the assets folder.
     std::filesystem::path fileFor(std::string_view path) const;
     void clearCache() { cache_.clear(); }
+    // Drops the cached templates of `paths` and of every cached template that names one of them (as
+    // an included template, a prefab or a blueprint field), so the next load reads the files again.
+    // Returns the paths dropped.
+    std::vector<std::string> invalidate(const std::vector<std::string>& paths);
 
 private:
     Engine& engine_;

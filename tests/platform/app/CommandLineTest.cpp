@@ -29,8 +29,11 @@ TEST(CommandLineTest, EveryFlagIsRead) {
                                   "3",
                                   "--size",
                                   "720x1280",
-                                  "--mute"});
+                                  "--mute",
+                                  "--watch"});
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.watch);
+    EXPECT_FALSE(parseCommandLine({"--dev"}).watch);
     EXPECT_TRUE(o.mute);
     EXPECT_FALSE(parseCommandLine({}).mute);
     EXPECT_TRUE(o.dev);
@@ -63,7 +66,8 @@ TEST(CommandLineTest, WrongCommandLinesAreRejectedWithAReason) {
                                                        {"--record", ""},
                                                        {"--input", ""},
                                                        {"--data-dir", ""},
-                                                       {"--assets", ""}};
+                                                       {"--assets", ""},
+                                                       {"--watch"}};
     for (const auto& args : bad)
         EXPECT_THROW(parseCommandLine(args), CommandLineError) << args[0] << " " << args.back();
 }
