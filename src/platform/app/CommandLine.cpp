@@ -30,6 +30,8 @@ std::string usageText() {
            "  --size WxH               window size in pixels (default 540x960)\n"
            "  --mute                   no sound at all for this run (the sound settings are left as they are)\n"
            "  --dev                    developer tools: console, screenshot recorder\n"
+           "  --check                  read every scene, level, prefab, blueprint and sound of the content\n"
+           "                           folder without playing, print every error, exit 1 if there is one\n"
            "  --help                   this text\n";
 }
 
@@ -52,6 +54,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--help" || a == "-h") {
