@@ -63,6 +63,9 @@ void checkLevel(const Template& tmpl, const CheckedBuild& built, std::vector<Con
     growLevelBox(level, box);
     if (!box)
         return;
+    // The level runs from where the jelly starts down to its platforms.
+    for (const EmojiPlayer* p : players)
+        box->encapsulate(p->transform().position());
     const Vec3 mn = box->min() - Vec3{CHECKPOINT_MARGIN, CHECKPOINT_MARGIN, 0.0f};
     const Vec3 mx = box->max() + Vec3{CHECKPOINT_MARGIN, CHECKPOINT_MARGIN, 0.0f};
     std::vector<const GameObject*> checkpoints;
@@ -81,7 +84,7 @@ void checkLevel(const Template& tmpl, const CheckedBuild& built, std::vector<Con
             origin != built.origins.end() && origin->second.first == tmpl.file ? origin->second.second : "/";
         problems.push_back({tmpl.file, path.empty() ? "/" : path,
                             "the checkpoint \"" + c->name() + "\" at " + where(p) +
-                                " lies outside the level's walls and platforms, " + where(box->min()) + " to " +
+                                " lies outside the level's start, walls and platforms, " + where(box->min()) + " to " +
                                 where(box->max())});
     }
 }
