@@ -6,7 +6,6 @@
 #include "level_elements/FinishCheckpoint.h"
 #include "platform/audio/SoundDescription.h"
 #include "platform/core/GameObject.h"
-#include "platform/math/Bounds.h"
 #include "platform/physics/Collider.h"
 #include "platform/softbody/SoftBodyBlueprint.h"
 
