@@ -114,7 +114,7 @@ check "the recording of a killed run plays back" 0 $?
 
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?
-for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --mute --dev; do
+for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --mute --dev --check; do
     grep -q -- "$flag" "$data/out" || { echo "FAIL: --help does not document $flag"; failures=$((failures + 1)); }
 done
 

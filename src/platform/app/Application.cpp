@@ -179,7 +179,23 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     return runApplication(options, hooks);
 }
 
+int runContentCheck(const Options& options, const AppHooks& hooks) {
+    const std::filesystem::path assets(options.assetsDir.empty() ? std::string(JF_DEFAULT_ASSETS) : options.assetsDir);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        std::fprintf(stderr, "jellyfall: no content folder at %s\n", assets.c_str());
+        return 1;
+    }
+    if (hooks.registerTypes)
+        hooks.registerTypes();
+    const ContentReport report = checkContent(assets, hooks.contentChecks);
+    std::fputs(reportText(report).c_str(), stdout);
+    return report.problems.empty() ? 0 : 1;
+}
+
 int runApplication(const Options& options, const AppHooks& hooks) {
+    if (options.check)
+        return runContentCheck(options, hooks);
     if (options.headless)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
 

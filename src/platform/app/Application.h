@@ -2,6 +2,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/Frontend.h"
+#include "platform/content/ContentCheck.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ struct AppHooks {
     std::function<std::unique_ptr<Frontend>(const Options&, Engine&)> makeFrontend;
     // Runs once the engine exists, before the first scene loads.
     std::function<void(Engine&, const Options&)> onEngineReady;
+    // The game's checks that --check runs besides reading every file.
+    ContentCheckHooks contentChecks;
 };
 
 // The devices a run opens: a windowed run opens the sound card (unless --mute) and the vibration
@@ -32,6 +35,9 @@ DevicePlan devicePlan(const Options& options);
 // simulation (PauseReason::Background), the sounds (unless a pause still holds), and
 // Engine::setApplicationPaused for the components (the game opens its pause menu there).
 void setAppInBackground(Engine& engine, bool inBackground);
+
+// --check: prints every content problem and a summary; 0 when there is none, 1 otherwise.
+int runContentCheck(const Options& options, const AppHooks& hooks);
 
 // Runs the game as the options say and returns the process exit code: 0 on a normal end,
 // 1 when the game could not start (missing display, a broken start scene or a broken scene it

@@ -31,6 +31,8 @@ std::string usageText() {
            "  --mute                   no sound at all for this run (the sound settings are left as they are)\n"
            "  --dev                    developer tools: console, screenshot recorder\n"
            "  --watch                  with --dev: reload a level when a content file it uses changes\n"
+           "  --check                  read every scene, level, prefab, blueprint and sound of the content\n"
+           "                           folder without playing, print every error, exit 1 if there is one\n"
            "  --help                   this text\n";
 }
 
@@ -55,6 +57,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--watch") {
             o.watch = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--help" || a == "-h") {

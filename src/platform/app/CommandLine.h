@@ -23,7 +23,8 @@ struct Options {
     bool dev = false;
     bool watch = false; // with --dev: reload changed content files while the game runs
     bool help = false;
-    bool mute = false; // no sound card for this run; the sound settings stay as they are
+    bool check = false; // read all content, print every error, and stop without a run
+    bool mute = false;  // no sound card for this run; the sound settings stay as they are
     std::string scene = "Boot";
     std::optional<int> level;
     std::optional<int> frames;

@@ -1,4 +1,5 @@
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/ContentJson.h"
 #include "platform/content/ContentLimits.h"
 #include "platform/content/Resources.h"
@@ -178,6 +179,25 @@ struct Builder {
     int objectDepth = 0;                // objects above the one being built, the parent of the instance included
     int objects = 0;                    // made so far by this build
     std::vector<std::string> templates; // resource paths of the templates being built, outermost first
+    // Set by a check: errors are kept here and the build goes on with what does not depend on them.
+    std::vector<ContentError>* collected = nullptr;
+    // Set by a check: the file and JSON path each object was built from.
+    std::map<const GameObject*, std::pair<std::string, std::string>>* origins = nullptr;
+
+    // Runs `step`; when collecting, an error in it is kept and the build goes on without it.
+    template <class F> bool attempt(F&& step) {
+        if (!collected) {
+            step();
+            return true;
+        }
+        try {
+            step();
+            return true;
+        } catch (const ContentError& e) {
+            collected->push_back(e);
+            return false;
+        }
+    }
 
     // Counts one more level of objects while alive.
     struct Nesting {
@@ -240,14 +260,18 @@ struct Builder {
                 continue;
             }
             const FieldInfo* f = type.field(key);
-            if (!f)
-                fail(file, fieldPath, "unknown field '" + key + "' of " + type.name);
-            FieldContext ctx;
-            ctx.file = file;
-            ctx.jsonPath = fieldPath;
-            ctx.resolve = resolve;
-            ctx.fixups = &fixups;
-            f->set(c, *it, ctx);
+            if (!f) {
+                attempt([&] { fail(file, fieldPath, "unknown field '" + key + "' of " + type.name); });
+                continue;
+            }
+            attempt([&] {
+                FieldContext ctx;
+                ctx.file = file;
+                ctx.jsonPath = fieldPath;
+                ctx.resolve = resolve;
+                ctx.fixups = &fixups;
+                f->set(c, *it, ctx);
+            });
         }
     }
 
@@ -280,29 +304,31 @@ struct Builder {
                        const std::function<GameObject*(const std::string&)>& resolve, bool mergeByType) {
         if (!list.is_array())
             fail(file, path, "expected a list of components");
-        for (size_t i = 0; i < list.size(); ++i) {
-            const auto& entry = list[i];
-            std::string ep = path + "/" + std::to_string(i);
-            if (!entry.is_object())
-                fail(file, ep, "a component is a JSON object with a \"type\"");
-            auto t = entry.find("type");
-            if (t == entry.end() || !t->is_string())
-                fail(file, ep + "/type", "missing component type");
-            const ComponentType* type = TypeRegistry::global().find(t->get<std::string>());
-            if (!type || !type->create)
-                fail(file, ep + "/type", "unknown component type '" + t->get<std::string>() + "'");
-            Component* target = nullptr;
-            if (mergeByType) {
-                for (const auto& c : g.components())
-                    if (const Component& existing = *c; std::type_index(typeid(existing)) == type->type) {
-                        target = c.get();
-                        break;
-                    }
-            }
-            if (!target)
-                target = &g.addComponent(type->create());
-            setFields(*target, *type, entry, file, ep, resolve);
+        for (size_t i = 0; i < list.size(); ++i)
+            attempt([&] { addComponent(g, list[i], file, path + "/" + std::to_string(i), resolve, mergeByType); });
+    }
+
+    void addComponent(GameObject& g, const nlohmann::json& entry, const std::string& file, const std::string& ep,
+                      const std::function<GameObject*(const std::string&)>& resolve, bool mergeByType) {
+        if (!entry.is_object())
+            fail(file, ep, "a component is a JSON object with a \"type\"");
+        auto t = entry.find("type");
+        if (t == entry.end() || !t->is_string())
+            fail(file, ep + "/type", "missing component type");
+        const ComponentType* type = TypeRegistry::global().find(t->get<std::string>());
+        if (!type || !type->create)
+            fail(file, ep + "/type", "unknown component type '" + t->get<std::string>() + "'");
+        Component* target = nullptr;
+        if (mergeByType) {
+            for (const auto& c : g.components())
+                if (const Component& existing = *c; std::type_index(typeid(existing)) == type->type) {
+                    target = c.get();
+                    break;
+                }
         }
+        if (!target)
+            target = &g.addComponent(type->create());
+        setFields(*target, *type, entry, file, ep, resolve);
     }
 
     // Units [assets: 120], degrees [180] and factors [188]: far beyond any level, well inside float range.
@@ -327,7 +353,7 @@ struct Builder {
             fail(file, path, "an object is a JSON object");
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!objectKeys().count(it.key()))
-                fail(file, path + "/" + it.key(), "unknown key '" + it.key() + "'");
+                attempt([&] { fail(file, path + "/" + it.key(), "unknown key '" + it.key() + "'"); });
 
         std::unique_ptr<GameObject> g;
         if (auto t = node.find("template"); t != node.end()) {
@@ -357,20 +383,8 @@ struct Builder {
             if (auto o = node.find("overrides"); o != node.end()) {
                 if (!o->is_object())
                     fail(file, path + "/overrides", "expected an object of child paths");
-                for (auto it = o->begin(); it != o->end(); ++it) {
-                    std::string op = path + "/overrides/" + it.key();
-                    Transform* child = g->transform().find(it.key());
-                    if (!child)
-                        fail(file, op, "no child \"" + it.key() + "\" in the template");
-                    if (!it->is_object())
-                        fail(file, op, "an override is a JSON object");
-                    for (auto k = it->begin(); k != it->end(); ++k)
-                        if (!overrideKeys().count(k.key()))
-                            fail(file, op + "/" + k.key(), "an override cannot change '" + k.key() + "'");
-                    applyPlacement(child->gameObject(), *it, file, op);
-                    if (auto c = it->find("components"); c != it->end())
-                        addComponents(child->gameObject(), *c, file, op + "/components", resolve, true);
-                }
+                for (auto it = o->begin(); it != o->end(); ++it)
+                    attempt([&] { applyOverride(*g, it.key(), *it, file, path + "/overrides/" + it.key(), resolve); });
             }
         } else {
             countObject(file, path);
@@ -379,16 +393,34 @@ struct Builder {
             if (auto c = node.find("components"); c != node.end())
                 addComponents(*g, *c, file, path + "/components", resolve, false);
         }
+        if (origins)
+            (*origins)[g.get()] = {file, path};
         Nesting nesting(objectDepth);
         if (auto ch = node.find("children"); ch != node.end()) {
             if (!ch->is_array())
                 fail(file, path + "/children", "expected a list of objects");
-            for (size_t i = 0; i < ch->size(); ++i) {
-                auto child = buildNode((*ch)[i], file, path + "/children/" + std::to_string(i), resolve);
-                g->addChild(std::move(child));
-            }
+            for (size_t i = 0; i < ch->size(); ++i)
+                attempt([&] {
+                    auto child = buildNode((*ch)[i], file, path + "/children/" + std::to_string(i), resolve);
+                    g->addChild(std::move(child));
+                });
         }
         return g;
+    }
+
+    void applyOverride(GameObject& g, const std::string& childPath, const nlohmann::json& over, const std::string& file,
+                       const std::string& op, const std::function<GameObject*(const std::string&)>& resolve) {
+        Transform* child = g.transform().find(childPath);
+        if (!child)
+            fail(file, op, "no child \"" + childPath + "\" in the template");
+        if (!over.is_object())
+            fail(file, op, "an override is a JSON object");
+        for (auto k = over.begin(); k != over.end(); ++k)
+            if (!overrideKeys().count(k.key()))
+                fail(file, op + "/" + k.key(), "an override cannot change '" + k.key() + "'");
+        applyPlacement(child->gameObject(), over, file, op);
+        if (auto c = over.find("components"); c != over.end())
+            addComponents(child->gameObject(), *c, file, op + "/components", resolve, true);
     }
 
     // A template's root is built first; its references resolve against that root.
@@ -419,7 +451,7 @@ struct Builder {
 
     void runFixups() {
         for (size_t i = 0; i < fixups.size(); ++i)
-            fixups[i]();
+            attempt([&] { fixups[i](); });
         fixups.clear();
     }
 };
@@ -462,38 +494,63 @@ GameObject& instantiateInWorldSpace(const Template& tmpl, Transform* parent) {
     return Engine::current().attach(std::move(root), parent, true);
 }
 
+namespace {
+
+// The roots of a scene file, their references resolved among them.
+Engine::SceneRoots buildScene(const Template& scene, Builder& b) {
+    const auto& j = scene.root;
+    auto objs = j.find("objects");
+    if (objs == j.end() || !objs->is_array())
+        throw ContentError(scene.file, "/objects", "a scene lists its root objects under \"objects\"");
+    auto roots = std::make_shared<std::vector<GameObject*>>();
+    auto resolve = [roots](const std::string& p) -> GameObject* {
+        std::string first = p.substr(0, p.find('/'));
+        std::string rest = p.find('/') == std::string::npos ? "" : p.substr(p.find('/') + 1);
+        for (GameObject* r : *roots)
+            if (r->name() == first) {
+                if (rest.empty())
+                    return r;
+                Transform* t = r->transform().find(rest);
+                return t ? &t->gameObject() : nullptr;
+            }
+        return nullptr;
+    };
+    Engine::SceneRoots built;
+    for (size_t i = 0; i < objs->size(); ++i)
+        b.attempt([&] {
+            built.push_back(b.buildNode((*objs)[i], scene.file, "/objects/" + std::to_string(i), resolve));
+            roots->push_back(built.back().get());
+        });
+    b.runFixups();
+    return built;
+}
+
+} // namespace
+
 void installSceneLoader(Engine& engine) {
     engine.setSceneLoader([](Engine& e, const std::string& name) -> Engine::SceneRoots {
         std::string resource = "Scenes/" + name;
         auto tmpl = Resources::load(resource);
         if (!tmpl)
             throw ContentError(e.config().assetsDir.string() + "/" + resource + ".json", "", "no such scene");
-        const auto& j = tmpl->root;
-        auto objs = j.find("objects");
-        if (objs == j.end() || !objs->is_array())
-            throw ContentError(tmpl->file, "/objects", "a scene lists its root objects under \"objects\"");
         Builder b;
-        auto roots = std::make_shared<std::vector<GameObject*>>();
-        auto resolve = [roots](const std::string& p) -> GameObject* {
-            std::string first = p.substr(0, p.find('/'));
-            std::string rest = p.find('/') == std::string::npos ? "" : p.substr(p.find('/') + 1);
-            for (GameObject* r : *roots)
-                if (r->name() == first) {
-                    if (rest.empty())
-                        return r;
-                    Transform* t = r->transform().find(rest);
-                    return t ? &t->gameObject() : nullptr;
-                }
-            return nullptr;
-        };
-        Engine::SceneRoots built;
-        for (size_t i = 0; i < objs->size(); ++i) {
-            built.push_back(b.buildNode((*objs)[i], tmpl->file, "/objects/" + std::to_string(i), resolve));
-            roots->push_back(built.back().get());
-        }
-        b.runFixups();
-        return built;
+        return buildScene(*tmpl, b);
     });
+}
+
+CheckedBuild checkBuild(const Template& tmpl, bool scene) {
+    CheckedBuild out;
+    Builder b;
+    b.collected = &out.errors;
+    b.origins = &out.origins;
+    if (scene) {
+        b.attempt([&] { out.roots = buildScene(tmpl, b); });
+        return out;
+    }
+    b.templates.push_back(tmpl.resourcePath);
+    b.attempt([&] { out.roots.push_back(b.buildTemplate(tmpl)); });
+    b.runFixups();
+    return out;
 }
 
 } // namespace jf
