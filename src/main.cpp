@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "game_registry.h"
 #include "platform/app/Application.h"
 
@@ -6,5 +7,6 @@ int main(int argc, char** argv) {
     hooks.registerTypes = jf::registerAllComponents;
     hooks.makeFrontend = jf::makeFrontend;
     hooks.onEngineReady = jf::onEngineReady;
+    hooks.renderIcon = jf::renderAppIcon;
     return jf::runApplication(argc, argv, hooks);
 }

@@ -3,6 +3,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/Frontend.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,8 @@ struct AppHooks {
     std::function<std::unique_ptr<Frontend>(const Options&, Engine&)> makeFrontend;
     // Runs once the engine exists, before the first scene loads.
     std::function<void(Engine&, const Options&)> onEngineReady;
+    // --render-icon: writes the icon PNG of `size` pixels to `path`; returns the exit code.
+    std::function<int(int size, const std::string& path)> renderIcon;
 };
 
 // The devices a run opens: a windowed run opens the sound card (unless --mute) and the vibration
@@ -38,6 +41,9 @@ void setAppInBackground(Engine& engine, bool inBackground);
 // opens) or a screenshot or the recording asked for could not be written, 2 for a wrong command
 // line or a bad input script.
 int runApplication(const Options& options, const AppHooks& hooks);
+// --reset: removes prefs.json and analytics.jsonl from the data folder, and nothing else. On a
+// terminal it asks first; otherwise it refuses (exit 2) unless --yes is given. Returns the exit code.
+int resetProgress(const Options& options, std::FILE* in, std::FILE* out, bool interactive);
 // Parses the command line, prints errors and help, and runs.
 int runApplication(int argc, char** argv, const AppHooks& hooks);
 

@@ -30,6 +30,9 @@ std::string usageText() {
            "  --size WxH               window size in pixels (default 540x960)\n"
            "  --mute                   no sound at all for this run (the sound settings are left as they are)\n"
            "  --dev                    developer tools: console, screenshot recorder\n"
+           "  --reset                  delete the stored progress and events (asks first; --yes to not ask)\n"
+           "  --yes                    answer yes to the question of --reset\n"
+           "  --render-icon SIZE PATH  write the application icon, SIZE x SIZE pixels, to the PNG file PATH\n"
            "  --help                   this text\n";
 }
 
@@ -56,6 +59,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.mute = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--reset") {
+            o.reset = true;
+        } else if (a == "--yes") {
+            o.yes = true;
+        } else if (a == "--render-icon") {
+            o.iconSize = parseInt(a, value(), 1, 1024);
+            o.iconPath = path();
         } else if (a == "--scene") {
             o.scene = value();
             if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos)
@@ -89,6 +99,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             throw CommandLineError("unknown option '" + a + "'");
         }
     }
+    if (o.yes && !o.reset)
+        throw CommandLineError("--yes only answers the question of --reset");
     for (const ScreenshotRequest& shot : o.screenshots)
         if (o.frames && shot.frame >= *o.frames)
             throw CommandLineError("--screenshot " + std::to_string(shot.frame) + ":" + shot.path +
