@@ -29,7 +29,7 @@ test: deps
 package: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target jellyfall jellyfall_package_files
-	cd build/release && cpack
+	cpack --config build/release/CPackConfig.cmake -B build/release/package
 	lintian build/release/package/jellyfall_*.deb
 
 bench: deps
