@@ -47,7 +47,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Jellyfall developers <jellyfall@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual game of a falling jelly emoji")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Drag to tilt the world and steer a soft jelly emoji down through levels\nof moving platforms, gears and spikes to the finish of each level.")
+    "Drag anywhere to push a soft jelly emoji the way your finger moves, down a\ncourse of platforms, pegs and spikes into the finish of each level.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
