@@ -134,6 +134,10 @@ check "--reset --yes" 0 $?
 kept "$data/r1" gone
 "$bin" --reset --yes --data-dir "$data/r1" </dev/null >"$data/out" 2>&1
 check "--reset --yes with nothing to delete" 0 $?
+mkdir -p "$data/r3/prefs.json"
+"$bin" --reset --yes --data-dir "$data/r3" </dev/null >"$data/out" 2>&1
+check "--reset with a folder named prefs.json" 1 $?
+[ -d "$data/r3/prefs.json" ] || { echo "FAIL: --reset removed a folder"; failures=$((failures + 1)); }
 "$bin" --yes --headless --frames 1 --data-dir "$data/r1" >"$data/out" 2>&1
 check "--yes without --reset" 2 $?
 for answer in n "" y; do

@@ -35,6 +35,8 @@ for n in 16 32 48 64 128 256; do
         fail "the ${n}x$n icon is not a $n x $n RGBA PNG: $(file "$icon")"
     elif [ "$(python3 "$here/png_colours.py" "$icon")" -lt 20 ]; then
         fail "the ${n}x$n icon is nearly blank"
+    elif [ "$(python3 "$here/png_colours.py" --corner "$icon")" != 0 ]; then
+        fail "the ${n}x$n icon has no transparent ground"
     else
         ok
     fi

@@ -1,4 +1,5 @@
-"""Prints the number of distinct colours of a PNG (8-bit RGB or RGBA, not interlaced)."""
+"""Prints the number of distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), and with
+--corner the alpha of its top-left pixel instead."""
 import struct
 import sys
 import zlib
@@ -24,6 +25,7 @@ def distinct_colours(path):
     stride = width * channels
     prev = bytearray(stride)
     colours = set()
+    corner = None
     for y in range(height):
         row_start = y * (stride + 1)
         kind, row = raw[row_start], bytearray(raw[row_start + 1:row_start + 1 + stride])
@@ -41,9 +43,12 @@ def distinct_colours(path):
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
                 pred = left if pa <= pb and pa <= pc else (up if pb <= pc else up_left)
                 row[i] = (row[i] + pred) & 255
+        if corner is None:
+            corner = row[channels - 1] if channels == 4 else 255
         colours.update(bytes(row[i:i + channels]) for i in range(0, stride, channels))
         prev = row
-    return len(colours)
+    return len(colours), corner
 
 
-print(distinct_colours(sys.argv[1]))
+count, corner_alpha = distinct_colours(sys.argv[-1])
+print(corner_alpha if sys.argv[1] == "--corner" else count)

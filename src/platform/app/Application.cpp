@@ -169,7 +169,10 @@ int resetProgress(const Options& options, std::FILE* in, std::FILE* out, bool in
     for (const char* name : {"prefs.json", "analytics.jsonl"}) {
         std::error_code ec;
         const std::filesystem::path file = dir / name;
-        if (std::filesystem::remove(file, ec)) {
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) {
+            std::fprintf(stderr, "jellyfall: %s is a folder; it is left alone\n", file.c_str());
+            ++failures;
+        } else if (std::filesystem::remove(file, ec)) {
             std::fprintf(out, "Deleted %s\n", file.c_str());
         } else if (ec) {
             std::fprintf(stderr, "jellyfall: cannot delete %s (%s)\n", file.c_str(), ec.message().c_str());
