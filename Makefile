@@ -5,7 +5,7 @@ ARGS ?=
 # Seconds each fuzz target runs after the test suite: a minute each in CI, a few seconds otherwise.
 FUZZ_SECONDS ?= $(if $(CI),60,5)
 
-.PHONY: run test build deps bench screenshots format clean
+.PHONY: run test build deps bench screenshots format clean package
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,13 @@ test: deps
 	cmake --preset fuzz -DJF_FUZZ_SECONDS=$(FUZZ_SECONDS) -DJF_WERROR=$(if $(CI),ON,OFF) >/dev/null
 	cmake --build --preset fuzz
 	ctest --preset fuzz
+
+# The Debian package of a release build: build/release/package/jellyfall_<version>_<arch>.deb, checked by lintian.
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release --target jellyfall jellyfall_package_files
+	cpack --config build/release/CPackConfig.cmake -B build/release/package
+	lintian build/release/package/jellyfall_*.deb
 
 bench: deps
 	cmake --preset $(PRESET_RUN) >/dev/null

@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "content_checks.h"
 #include "game_registry.h"
 #include "platform/app/Application.h"
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     hooks.makeFrontend = jf::makeFrontend;
     hooks.onEngineReady = jf::onEngineReady;
     hooks.contentChecks = jf::gameContentChecks();
+    hooks.renderIcon = jf::renderAppIcon;
     return jf::runApplication(argc, argv, hooks);
 }

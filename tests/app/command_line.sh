@@ -112,9 +112,47 @@ fi
 "$bin" --headless --scene Demo --frames 60 --data-dir "$data/l" --input "$data/killed.txt" >"$data/out" 2>&1
 check "the recording of a killed run plays back" 0 $?
 
+# --reset removes the progress and the events and nothing else, and only once the player agrees.
+fill() { mkdir -p "$1/Screenshots" && for f in prefs.json analytics.jsonl notes.txt Screenshots/a.png; do echo x >"$1/$f"; done; }
+kept() { # folder, then "gone" or "kept" for prefs.json and analytics.jsonl
+    local want=$2 f
+    for f in prefs.json analytics.jsonl; do
+        if { [ "$want" = gone ] && [ -e "$1/$f" ]; } || { [ "$want" = kept ] && [ ! -e "$1/$f" ]; }; then
+            echo "FAIL: $1/$f should be $want"; failures=$((failures + 1)); return
+        fi
+    done
+    [ -e "$1/notes.txt" ] && [ -e "$1/Screenshots/a.png" ] || { echo "FAIL: --reset deleted other files in $1"; failures=$((failures + 1)); return; }
+    passes=$((passes + 1))
+}
+fill "$data/r1"
+"$bin" --reset --data-dir "$data/r1" </dev/null >"$data/out" 2>&1
+check "--reset without a terminal and without --yes" 2 $?
+grep -q -- "--yes" "$data/out" || { echo "FAIL: the refusal does not name --yes"; failures=$((failures + 1)); }
+kept "$data/r1" kept
+"$bin" --reset --yes --data-dir "$data/r1" </dev/null >"$data/out" 2>&1
+check "--reset --yes" 0 $?
+kept "$data/r1" gone
+"$bin" --reset --yes --data-dir "$data/r1" </dev/null >"$data/out" 2>&1
+check "--reset --yes with nothing to delete" 0 $?
+mkdir -p "$data/r3/prefs.json"
+"$bin" --reset --yes --data-dir "$data/r3" </dev/null >"$data/out" 2>&1
+check "--reset with a folder named prefs.json" 1 $?
+[ -d "$data/r3/prefs.json" ] || { echo "FAIL: --reset removed a folder"; failures=$((failures + 1)); }
+"$bin" --yes --headless --frames 1 --data-dir "$data/r1" >"$data/out" 2>&1
+check "--yes without --reset" 2 $?
+for answer in n "" y; do
+    fill "$data/r2"
+    printf '%s\n' "$answer" | script -qec "'$bin' --reset --data-dir '$data/r2'" /dev/null >"$data/out" 2>&1
+    check "--reset on a terminal answered '$answer'" 0 $?
+    grep -q "Delete the progress and events in $data/r2? \[y/N\]" "$data/out" || {
+        echo "FAIL: --reset on a terminal did not ask:"; cat "$data/out"; failures=$((failures + 1)); }
+    if [ "$answer" = y ]; then kept "$data/r2" gone; else kept "$data/r2" kept; fi
+done
+
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?
-for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --mute --dev --check; do
+for flag in --headless --scene --level --frames --input --record --screenshot --data-dir --assets --size --mute --dev \
+    --check --reset --yes --render-icon; do
     grep -q -- "$flag" "$data/out" || { echo "FAIL: --help does not document $flag"; failures=$((failures + 1)); }
 done
 

@@ -163,6 +163,42 @@ void setAppInBackground(Engine& engine, bool inBackground) {
         audio.resumeAll();
 }
 
+int resetProgress(const Options& options, std::FILE* in, std::FILE* out, bool interactive) {
+    const std::filesystem::path dir =
+        options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+    if (!options.yes) {
+        if (!interactive) {
+            std::fprintf(stderr,
+                         "jellyfall: --reset deletes the progress and events in %s; without a terminal to ask "
+                         "on, add --yes\n",
+                         dir.c_str());
+            return 2;
+        }
+        std::fprintf(out, "Delete the progress and events in %s? [y/N] ", dir.c_str());
+        std::fflush(out);
+        std::array<char, 64> answer{};
+        if (!std::fgets(answer.data(), answer.size(), in) || (answer[0] != 'y' && answer[0] != 'Y')) {
+            std::fprintf(out, "Nothing deleted.\n");
+            return 0;
+        }
+    }
+    int failures = 0;
+    for (const char* name : {"prefs.json", "analytics.jsonl"}) {
+        std::error_code ec;
+        const std::filesystem::path file = dir / name;
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) {
+            std::fprintf(stderr, "jellyfall: %s is a folder; it is left alone\n", file.c_str());
+            ++failures;
+        } else if (std::filesystem::remove(file, ec)) {
+            std::fprintf(out, "Deleted %s\n", file.c_str());
+        } else if (ec) {
+            std::fprintf(stderr, "jellyfall: cannot delete %s (%s)\n", file.c_str(), ec.message().c_str());
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 int runApplication(int argc, char** argv, const AppHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
@@ -175,6 +211,15 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
+    }
+    if (options.reset)
+        return resetProgress(options, stdin, stdout, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    if (options.iconSize > 0) {
+        if (!hooks.renderIcon) {
+            std::fprintf(stderr, "jellyfall: this program cannot draw its icon\n");
+            return 1;
+        }
+        return hooks.renderIcon(options.iconSize, options.iconPath);
     }
     return runApplication(options, hooks);
 }

@@ -4,6 +4,7 @@
 #include "platform/app/Frontend.h"
 #include "platform/content/ContentCheck.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,8 @@ struct AppHooks {
     std::function<void(Engine&, const Options&)> onEngineReady;
     // The game's checks that --check runs besides reading every file.
     ContentCheckHooks contentChecks;
+    // --render-icon: writes the icon PNG of `size` pixels to `path`; returns the exit code.
+    std::function<int(int size, const std::string& path)> renderIcon;
 };
 
 // The devices a run opens: a windowed run opens the sound card (unless --mute) and the vibration
@@ -44,6 +47,9 @@ int runContentCheck(const Options& options, const AppHooks& hooks);
 // opens) or a screenshot or the recording asked for could not be written, 2 for a wrong command
 // line or a bad input script.
 int runApplication(const Options& options, const AppHooks& hooks);
+// --reset: removes prefs.json and analytics.jsonl from the data folder, and nothing else. On a
+// terminal it asks first; otherwise it refuses (exit 2) unless --yes is given. Returns the exit code.
+int resetProgress(const Options& options, std::FILE* in, std::FILE* out, bool interactive);
 // Parses the command line, prints errors and help, and runs.
 int runApplication(int argc, char** argv, const AppHooks& hooks);
 

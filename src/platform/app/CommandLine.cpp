@@ -33,6 +33,9 @@ std::string usageText() {
            "  --watch                  with --dev: reload a level when a content file it uses changes\n"
            "  --check                  read every scene, level, prefab, blueprint and sound of the content\n"
            "                           folder without playing, print every error, exit 1 if there is one\n"
+           "  --reset                  delete the stored progress and events (asks first; --yes to not ask)\n"
+           "  --yes                    answer yes to the question of --reset\n"
+           "  --render-icon SIZE PATH  write the application icon, SIZE x SIZE pixels, to the PNG file PATH\n"
            "  --help                   this text\n";
 }
 
@@ -63,6 +66,13 @@ Options parseCommandLine(const std::vector<std::string>& args) {
             o.mute = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--reset") {
+            o.reset = true;
+        } else if (a == "--yes") {
+            o.yes = true;
+        } else if (a == "--render-icon") {
+            o.iconSize = parseInt(a, value(), 1, 1024);
+            o.iconPath = path();
         } else if (a == "--scene") {
             o.scene = value();
             if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos)
@@ -98,6 +108,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.watch && !o.dev)
         throw CommandLineError("--watch is a developer tool: use it with --dev");
+    if (o.yes && !o.reset)
+        throw CommandLineError("--yes only answers the question of --reset");
     for (const ScreenshotRequest& shot : o.screenshots)
         if (o.frames && shot.frame >= *o.frames)
             throw CommandLineError("--screenshot " + std::to_string(shot.frame) + ":" + shot.path +

@@ -33,6 +33,10 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;
     std::string dataDir; // empty: the per-user folder
     std::string assetsDir;
+    bool reset = false; // delete the stored progress and events, then stop
+    bool yes = false;   // --reset without asking
+    int iconSize = 0;   // --render-icon: draw the application icon at this size and stop
+    std::string iconPath;
     int width = 540;
     int height = 960;
 };

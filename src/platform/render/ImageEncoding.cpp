@@ -38,6 +38,16 @@ std::vector<std::uint8_t> encodePng(const Image& img) {
     return out;
 }
 
+std::vector<std::uint8_t> encodePngRgba(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        throw std::invalid_argument("RGBA image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " with " + std::to_string(rgba.size()) + " bytes cannot be encoded");
+    std::vector<std::uint8_t> out;
+    if (!stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4))
+        throw std::runtime_error("PNG encoding failed");
+    return out;
+}
+
 std::vector<std::uint8_t> encodeJpg(const Image& img, int quality) {
     checkImage(img);
     std::vector<std::uint8_t> out;

@@ -13,6 +13,8 @@ namespace jf {
 namespace image {
 
 std::vector<std::uint8_t> encodePng(const Image& img);
+// A PNG with an alpha channel from width x height RGBA bytes, rows top to bottom.
+std::vector<std::uint8_t> encodePngRgba(int width, int height, const std::vector<std::uint8_t>& rgba);
 // JPEG at `quality` 1..100; 75 is the usual default of engines' encoders.
 std::vector<std::uint8_t> encodeJpg(const Image& img, int quality = 75);
 // The pixel bytes as they stand: 3 bytes a pixel, rows top to bottom.
