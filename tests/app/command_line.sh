@@ -148,6 +148,22 @@ for answer in n "" y; do
         echo "FAIL: --reset on a terminal did not ask:"; cat "$data/out"; failures=$((failures + 1)); }
     if [ "$answer" = y ]; then kept "$data/r2" gone; else kept "$data/r2" kept; fi
 done
+# The content root is found from the program's own folder, whatever the current folder is.
+(cd "$data" && "$bin" --headless --scene Boot --frames 2 --data-dir "$data/c" >"$data/out" 2>&1)
+check "the built game runs from another folder" 0 $?
+place() { # folder: the program linked (or copied) there, as an install would put it
+    mkdir -p "$1" && { ln "$bin" "$1/jellyfall" 2>/dev/null || cp "$bin" "$1/jellyfall"; }
+}
+place "$data/inst/games"
+mkdir -p "$data/inst/share/games"
+ln -s "$(dirname "$bin")/assets" "$data/inst/share/games/jellyfall"
+"$data/inst/games/jellyfall" --headless --scene Boot --frames 2 --data-dir "$data/d" >"$data/out" 2>&1
+check "the installed layout finds the share folder" 0 $?
+place "$data/bare"
+"$data/bare/jellyfall" --headless --scene Boot --frames 2 --data-dir "$data/e" >"$data/out" 2>&1
+check "no content folder anywhere" 1 $?
+grep -q "looked at $data/bare/assets, $data/share/games/jellyfall" "$data/out" ||
+    { echo "FAIL: the error does not name every place looked at:"; cat "$data/out"; failures=$((failures + 1)); }
 
 "$bin" --help >"$data/out" 2>&1
 check "help" 0 $?

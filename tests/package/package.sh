@@ -47,6 +47,7 @@ man=$(gzip -dc "$root/usr/share/man/man6/jellyfall.6.gz")
 grep -q '^\.B \\-\\-reset$' <<<"$man" && grep -q '^\.B \\-\\-render\\-icon SIZE PATH$' <<<"$man" && ok ||
     fail "the manual page does not list the options of --help"
 file "$root/usr/games/jellyfall" | grep -q ", stripped" && ok || fail "the packaged game is not stripped"
+! grep -qF "$src/" "$root/usr/games/jellyfall" && ok || fail "the packaged game holds a path of the source tree $src"
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libbullet libstdc++6; do
     grep -q "$p" <<<"$depends" && ok || fail "the package does not depend on $p: $depends"
@@ -66,6 +67,8 @@ if [ $code -ne 0 ]; then
 else
     colours=$(python3 "$here/png_colours.py" "$tmp/start.png")
     [ "$colours" -ge 100 ] && ok || fail "the start screen has $colours colours: it is blank"
+    ! grep -q "the content bundle has no font" "$tmp/run.log" && ok ||
+        fail "the installed game did not find its fonts in the bundle: $(grep font "$tmp/run.log")"
 fi
 [ -e "$tmp/home/.local/share/Jellyfall/jellyfall/prefs.json" ] && ok ||
     fail "the game kept no preferences in its per-user folder: $(find "$tmp/home" -type f)"

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/ContentRoot.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Haptics.h"
 #include "platform/content/ContentError.h"
@@ -23,10 +24,6 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
-
-#ifndef JF_DEFAULT_ASSETS
-#define JF_DEFAULT_ASSETS "assets"
-#endif
 
 namespace jf {
 namespace {
@@ -225,12 +222,13 @@ int runApplication(int argc, char** argv, const AppHooks& hooks) {
 }
 
 int runContentCheck(const Options& options, const AppHooks& hooks) {
-    const std::filesystem::path assets(options.assetsDir.empty() ? std::string(JF_DEFAULT_ASSETS) : options.assetsDir);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(assets, ec)) {
-        std::fprintf(stderr, "jellyfall: no content folder at %s\n", assets.c_str());
+    // The same content folder the game would play.
+    const ContentRootLookup content = findContentRoot(options.assetsDir, executableFolder());
+    if (!content.found()) {
+        std::fprintf(stderr, "jellyfall: %s\n", content.error().c_str());
         return 1;
     }
+    const std::filesystem::path& assets = content.root;
     if (hooks.registerTypes)
         hooks.registerTypes();
     const ContentReport report = checkContent(assets, hooks.contentChecks);
@@ -290,9 +288,13 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
     }
 
+    const ContentRootLookup content = findContentRoot(options.assetsDir, executableFolder());
+    if (!content.found()) {
+        std::fprintf(stderr, "jellyfall: %s\n", content.error().c_str());
+        return 1;
+    }
     EngineConfig config;
-    config.assetsDir =
-        std::filesystem::path(options.assetsDir.empty() ? std::string(JF_DEFAULT_ASSETS) : options.assetsDir);
+    config.assetsDir = content.root;
     config.dataDir = options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
@@ -305,11 +307,6 @@ int runApplication(const Options& options, const AppHooks& hooks) {
         }
         Log::error("No data folder at " + config.dataDir.string() + "; preferences and events will not be kept");
     }
-    if (!std::filesystem::is_directory(config.assetsDir, ec)) {
-        std::fprintf(stderr, "jellyfall: no content folder at %s\n", config.assetsDir.c_str());
-        return 1;
-    }
-
     if (hooks.registerTypes)
         hooks.registerTypes();
     Engine engine(config);

@@ -4,6 +4,7 @@
 #include "platform/content/ContentLimits.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,19 +117,16 @@ std::shared_ptr<const Template> Resources::get(std::string_view path) {
     if (!exists(path))
         return nullptr;
     auto file = fileFor(path);
-    std::error_code ec;
-    if (std::filesystem::file_size(file, ec) > content_limits::MAX_FILE_BYTES && !ec)
-        throw ContentError(file.string(), "",
-                           "the file is larger than " + std::to_string(content_limits::MAX_FILE_BYTES) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    try {
+        text = readFile(file.string(), content_limits::MAX_FILE_BYTES);
+    } catch (const FileError& e) {
+        throw ContentError(file.string(), "", e.why());
+    }
     auto t = std::make_shared<Template>();
     t->resourcePath = std::string(path);
     t->file = file.string();
-    t->root = parseContentJson(text.str(), t->file);
+    t->root = parseContentJson(text, t->file);
     if (!t->root.is_object())
         throw ContentError(t->file, "", "a template is a JSON object");
     cache_.emplace(std::string(path), t);

@@ -1,5 +1,7 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/files/FileAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -242,9 +244,13 @@ InputScript InputScript::load(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw InputScriptError(path + ": is a folder, not an input script");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw InputScriptError(path + ": cannot open the input script (" + std::strerror(errno) + ")");
+    std::string text;
+    try {
+        text = readFile(path, MAX_SCRIPT_BYTES);
+    } catch (const FileError& e) {
+        throw InputScriptError(path + ": cannot open the input script (" + e.why() + ")");
+    }
+    std::istringstream in(text);
     return parse(in, path);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/EmojiTextures.h"
 
+#include "platform/files/FileAccess.h"
 #include "platform/render/Font.h"
 #include "platform/render/Texture.h"
 
@@ -23,16 +24,23 @@ constexpr int EMOJI_STRIKE = 109;
 std::mutex cacheMutex;
 std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
 TTF_Font* emojiFont = nullptr;
+// SDL_ttf reads the emoji glyphs from these bytes for the rest of the run.
+std::string emojiFontBytes;
 
 TTF_Font* font() {
     if (emojiFont)
         return emojiFont;
     detail::ensureTtf();
     auto path = EmojiTextures::fontPath();
-    if (!std::filesystem::exists(path))
-        throw FontError("emoji font " + path.string() +
-                        " is missing (install fonts-noto-color-emoji: scripts/install-deps)");
-    emojiFont = TTF_OpenFont(path.string().c_str(), EMOJI_STRIKE);
+    try {
+        emojiFontBytes = readFile(path.string(), MAX_FONT_BYTES);
+    } catch (const FileError& e) {
+        throw FontError(
+            std::string("emoji font ") + e.what() +
+            (e.kind() == FileError::Kind::Missing ? " (install fonts-noto-color-emoji: scripts/install-deps)" : ""));
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(emojiFontBytes.data(), static_cast<int>(emojiFontBytes.size()));
+    emojiFont = rw ? TTF_OpenFontRW(rw, 1, EMOJI_STRIKE) : nullptr;
     if (!emojiFont)
         throw FontError("cannot open emoji font " + path.string() + ": " + TTF_GetError());
     return emojiFont;
@@ -71,7 +79,7 @@ std::shared_ptr<Texture> squared(const Texture& t, const std::string& name) {
 } // namespace
 
 std::filesystem::path EmojiTextures::fontPath() {
-    return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    return contentFontFile("NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
 }
 
 std::vector<char32_t> EmojiTextures::parseCodePoints(std::string_view text) {

@@ -1,11 +1,15 @@
 #include "platform/render/Font.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/files/FileAccess.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace jf {
 namespace detail {
@@ -35,11 +39,39 @@ std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, const std::str
 
 } // namespace detail
 
+std::filesystem::path bundledFontFile(const std::filesystem::path& contentRoot, const std::string& name,
+                                      const std::filesystem::path& systemPath) {
+    std::error_code ec;
+    if (!contentRoot.empty()) {
+        auto inBundle = contentRoot / "Fonts" / name;
+        if (std::filesystem::is_regular_file(inBundle, ec))
+            return inBundle;
+    }
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(name).second)
+        Log::warning("the content bundle has no font " + name + " (" + (contentRoot / "Fonts").string() +
+                     "), using the system's " + systemPath.string());
+    return systemPath;
+}
+
+std::filesystem::path contentFontFile(const std::string& name, const std::filesystem::path& systemPath) {
+    const Engine* engine = Engine::tryCurrent();
+    return bundledFontFile(engine ? engine->config().assetsDir : std::filesystem::path(), name, systemPath);
+}
+
 Font::Font(const std::filesystem::path& file, int pixelSize) : size_(pixelSize) {
     detail::ensureTtf();
-    if (!std::filesystem::exists(file))
-        throw FontError("font " + file.string() + " is missing (install fonts-dejavu-core: scripts/install-deps)");
-    font_ = TTF_OpenFont(file.string().c_str(), pixelSize);
+    try {
+        bytes_ = readFile(file.string(), MAX_FONT_BYTES);
+    } catch (const FileError& e) {
+        throw FontError(
+            std::string("font ") + e.what() +
+            (e.kind() == FileError::Kind::Missing ? " (install fonts-dejavu-core: scripts/install-deps)" : ""));
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    font_ = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font_)
         throw FontError("cannot open font " + file.string() + ": " + TTF_GetError());
 }
@@ -50,7 +82,7 @@ Font::~Font() {
 }
 
 std::filesystem::path Font::defaultFontPath() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return contentFontFile("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
 std::shared_ptr<Font> Font::defaultFont(int pixelSize) {

@@ -22,6 +22,17 @@ public:
 
 // A TrueType font at one pixel size, rendering UTF-8 text into textures (white glyphs tinted by
 // the colour given, transparent elsewhere).
+// Font files may be larger than content files (the colour emoji font is about 10 MB).
+inline constexpr std::size_t MAX_FONT_BYTES = 64u << 20;
+
+// The font file `name` in the Fonts/ folder of the content bundle at `contentRoot`, or `systemPath`
+// when the bundle has none (said once per name in the log).
+std::filesystem::path bundledFontFile(const std::filesystem::path& contentRoot, const std::string& name,
+                                      const std::filesystem::path& systemPath);
+
+// The Fonts/ folder's font `name` of the running engine's content bundle, else `systemPath`.
+std::filesystem::path contentFontFile(const std::string& name, const std::filesystem::path& systemPath);
+
 class Font {
 public:
     // Throws FontError when the file cannot be opened.
@@ -30,7 +41,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // DejaVu Sans from fonts-dejavu-core at `pixelSize`, shared per size.
+    // DejaVu Sans from the content bundle's Fonts/ folder (else fonts-dejavu-core) at `pixelSize`, shared per size.
     static std::shared_ptr<Font> defaultFont(int pixelSize);
     static std::filesystem::path defaultFontPath();
 
@@ -42,6 +53,8 @@ public:
     std::shared_ptr<Texture> render(const std::string& text, Color color = Color::white()) const;
 
 private:
+    // SDL_ttf reads glyphs from these bytes for as long as the font is open.
+    std::string bytes_;
     TTF_Font* font_ = nullptr;
     int size_;
 };

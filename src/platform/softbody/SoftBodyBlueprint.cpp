@@ -3,6 +3,7 @@
 #include "platform/content/ContentJson.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
+#include "platform/files/FileAccess.h"
 #include "platform/softbody/ParticleLayout.h"
 
 #include <cmath>
@@ -173,12 +174,13 @@ std::filesystem::path SoftBodyBlueprint::fileFor(std::string_view resourcePath) 
 
 std::shared_ptr<const SoftBodyBlueprint> SoftBodyBlueprint::load(std::string_view resourcePath) {
     const std::filesystem::path file = fileFor(resourcePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw BlueprintError(file.string(), "", "no such blueprint");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::make_shared<const SoftBodyBlueprint>(fromText(text.str(), file.string()));
+    std::string text;
+    try {
+        text = readFile(file.string());
+    } catch (const FileError& e) {
+        throw BlueprintError(file.string(), "", e.kind() == FileError::Kind::Missing ? "no such blueprint" : e.why());
+    }
+    return std::make_shared<const SoftBodyBlueprint>(fromText(text, file.string()));
 }
 
 Vec3 SoftBodyBlueprint::restPosition(int index) const {

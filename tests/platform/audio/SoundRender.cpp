@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* assets = std::getenv("JF_ASSETS");
-    Engine engine(EngineConfig{assets ? assets : JF_DEFAULT_ASSETS, "."});
+    Engine engine(EngineConfig{assets ? assets : JF_SOURCE_ASSETS, "."});
     SoundBank bank(engine.service<Resources>());
     if (std::string(argv[1]) != "--all")
         return render(bank, argv[1], argv[2], argc > 3 ? std::strtof(argv[3], nullptr) : 1.0f) ? 0 : 1;

@@ -109,7 +109,7 @@ std::string describe(const std::vector<InputEvent>& events) {
 TEST(InputScriptTest, EveryNumberAScriptGivesIsBoundedAndTheErrorNamesTheLine) {
     struct Case {
         std::string line;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"0 drag 100 500 400 500 2147483647", "the frame count 2147483647 is more than 100000000"},
@@ -188,12 +188,12 @@ TEST(InputScriptTest, ScriptsThatAreNotTextFilesOfBoundedSizeAreRefused) {
     test::TempDir dir;
     struct Case {
         std::string path;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {dir.path().string(), "is a folder, not an input script"},
-        {(dir / "missing.txt").string(), "cannot open the input script (No such file or directory)"},
-        {"/dev/zero", ":1: the line is longer than 4096 bytes"},
+        {(dir / "missing.txt").string(), "cannot open the input script (no such file)"},
+        {"/dev/zero", "the file is larger than " + std::to_string(InputScript::MAX_SCRIPT_BYTES) + " bytes"},
     };
     for (const Case& c : cases) {
         try {
