@@ -57,22 +57,23 @@ void PauseMenu::release() {
         audio->resumeAll();
 }
 
-void PauseMenu::resume() {
+bool PauseMenu::close() {
     if (!holding_)
-        return;
+        return false;
     release();
     if (SettingsScreen* s = settings_.get())
         s->close();
     destroy(gameObject());
+    return true;
+}
+
+void PauseMenu::resume() {
+    close();
 }
 
 void PauseMenu::restart() {
-    if (!holding_)
+    if (!close())
         return;
-    release();
-    if (SettingsScreen* s = settings_.get())
-        s->close();
-    destroy(gameObject());
     if (ScreenFlow* flow = ScreenFlow::findInScene())
         flow->handleRestartLevel();
     else

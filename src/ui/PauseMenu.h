@@ -32,6 +32,9 @@ public:
 private:
     // Lets the simulation go, and the sounds unless another pause still holds.
     void release();
+    // Releases the pause, closes the settings screen over the menu and removes the menu; false when
+    // the menu was already closed.
+    bool close();
     void bind(const char* buttonName, void (PauseMenu::*action)());
 
     bool holding_ = false;
