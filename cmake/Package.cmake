@@ -3,9 +3,8 @@
 # built with it: the target jellyfall_package_files.
 set(JF_PKG_DIR ${PROJECT_BINARY_DIR}/package)
 set(JF_ICON_SIZES 16 32 48 64 128 256)
-set(JF_FONT_FILES /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-                  /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf)
-foreach(f IN LISTS JF_FONT_FILES)
+# The bundled fonts go with assets/ (the build copied them into assets/Fonts/); a package must have them.
+foreach(f IN LISTS JF_BUNDLED_FONTS)
     if(NOT EXISTS ${f})
         message(FATAL_ERROR "${f} missing: run scripts/install-deps")
     endif()
@@ -36,7 +35,6 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
                                                 WORLD_READ WORLD_EXECUTE)
 install(TARGETS jellyfall RUNTIME DESTINATION games)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION share/games/jellyfall)
-install(FILES ${JF_FONT_FILES} DESTINATION share/games/jellyfall/Fonts)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/jellyfall.desktop DESTINATION share/applications)
 install(FILES ${JF_PKG_DIR}/jellyfall.6.gz DESTINATION share/man/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${JF_PKG_DIR}/changelog.gz DESTINATION share/doc/jellyfall)
