@@ -1,8 +1,9 @@
+#include "ui/LevelProgress.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "support/TestSupport.h"
-#include "ui/LevelProgress.h"
 
 #include <filesystem>
 #include <fstream>
@@ -206,9 +207,8 @@ TEST_F(LevelProgressTest, LevelsAreCountedUpToTheFirstMissingNumber) {
 }
 
 TEST(LevelProgressTimeTest, TimesReadAsMinutesSecondsAndTenths) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0:00.0"}, {41.52f, "0:41.5"}, {59.99f, "0:59.9"}, {60.0f, "1:00.0"}, {754.3f, "12:34.3"},
-        {-1.0f, "-:--.-"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "0:00.0"},  {41.52f, "0:41.5"},  {59.99f, "0:59.9"},
+                                                   {60.0f, "1:00.0"}, {754.3f, "12:34.3"}, {-1.0f, "-:--.-"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(LevelProgress::formatTime(seconds), text) << seconds;
 }
