@@ -145,7 +145,7 @@ void LevelMapScreen::fillButton(GameObject& button, int level) const {
     std::string diamonds;
     std::string time;
     if (open && record.finished) {
-        if (record.diamonds && record.diamondsTotal)
+        if (record.diamonds && record.diamondsTotal && *record.diamondsTotal > 0)
             diamonds = "\u25C6 " + std::to_string(*record.diamonds) + " of " + std::to_string(*record.diamondsTotal);
         time = record.bestSeconds ? LevelProgress::formatTime(*record.bestSeconds) : "-:--.-";
     } else if (open) {

@@ -31,7 +31,9 @@ std::string bestLine(const LevelRunOutcome& outcome) {
 
 void RunSummary::show(const LevelRun& run, const LevelRunOutcome& outcome) {
     setText(transform(), "Diamonds",
-            "\u25C6 " + std::to_string(run.diamonds) + " of " + std::to_string(run.diamondsTotal));
+            run.diamondsTotal > 0
+                ? "\u25C6 " + std::to_string(run.diamonds) + " of " + std::to_string(run.diamondsTotal)
+                : "No diamonds here");
     setText(transform(), "Time", LevelProgress::formatTime(run.seconds));
     setText(transform(), "Best", bestLine(outcome));
 }

@@ -140,7 +140,7 @@ TEST_F(LevelMapFlowTest, TheCompleteScreenShowsTheRunAndSaysWhenItIsANewBest) {
     playAndFinish(gm, 3.0f);
     EXPECT_NEAR(gm.lastRun().seconds, 3.0f, 0.05f);
     EXPECT_EQ(text(gm.getUi(), "Time"), LevelProgress::formatTime(gm.lastRun().seconds));
-    EXPECT_EQ(text(gm.getUi(), "Diamonds"), "\u25C6 0 of 0");
+    EXPECT_EQ(text(gm.getUi(), "Diamonds"), "No diamonds here");
     EXPECT_EQ(text(gm.getUi(), "Best"), "New best time!");
     h.run(1.0f);
     h.type("load level 1");
@@ -192,7 +192,7 @@ TEST_F(LevelMapFlowTest, BestTimesAndOpenLevelsSurviveARestartOfTheGame) {
     EXPECT_EQ(time->text(), LevelProgress::formatTime(best));
     Text* diamonds = TransformUtils::find<Text>(&map->buttonFor(2)->transform(), "Diamonds");
     ASSERT_NE(diamonds, nullptr);
-    EXPECT_EQ(diamonds->text(), "\u25C6 0 of 0");
+    EXPECT_EQ(diamonds->text(), "") << "a level without diamonds shows no count";
     // The back button closes the map and leaves the start screen working.
     tap("BackButton", map->transform());
     h.run(0.1f);
@@ -252,6 +252,13 @@ TEST_F(RealLevelsTest, TheDiamondsCollectedAreCountedOfThoseTheLevelHolds) {
     EXPECT_EQ(gm.lastRun().diamondsTotal, static_cast<int>(diamonds.size()));
     EXPECT_EQ(text(gm.getUi(), "Diamonds"), "\u25C6 1 of " + std::to_string(diamonds.size()));
     EXPECT_EQ(LevelProgress::read(3).diamonds, 1);
+
+    advance();
+    LevelMapScreen* map = openMap(gm);
+    ASSERT_NE(map, nullptr);
+    Text* onMap = TransformUtils::find<Text>(&map->buttonFor(3)->transform(), "Diamonds");
+    ASSERT_NE(onMap, nullptr);
+    EXPECT_EQ(onMap->text(), "\u25C6 1 of " + std::to_string(diamonds.size()));
 }
 
 TEST_F(RealLevelsTest, TheCameraShowsTheWholeCourseBeforePlayAndComesDownToThePlayerAfter) {
