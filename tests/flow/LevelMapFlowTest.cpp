@@ -106,6 +106,9 @@ TEST_F(LevelMapFlowTest, TheMapListsEveryLevelOfTheContentWithOnlyTheFirstOpenAt
     EXPECT_EQ(TransformUtils::findInScene<LevelMapScreen>(1), map);
     h.run(0.5f);
     EXPECT_EQ(h.levelName(), "Fixture level 1");
+    // The map covers the start screen: a tap where the play button is does not start the level.
+    tap("PlayButton", gm.getUi()->transform());
+    EXPECT_FALSE(gm.inPlay());
     EXPECT_TRUE(unexpectedErrors(log).empty());
 }
 
