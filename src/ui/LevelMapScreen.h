@@ -28,7 +28,7 @@ public:
     int columns = 3;
     int rowsPerPage = 6;
     // Distance between the centres of neighbouring buttons, in reference pixels.
-    Vec2 cellSize{320.0f, 250.0f};
+    Vec2 cellSize{320.0f, 225.0f};
     Color openColor{1.0f, 0.624f, 0.11f, 1.0f};
     Color currentColor{0.298f, 0.851f, 0.392f, 1.0f};
     Color lockedColor{0.0f, 0.0f, 0.0f, 0.25f};
