@@ -1,5 +1,6 @@
 #include "camera/CameraFollowYWithinHorizontalBounds.h"
 
+#include "camera/CameraZoomOutToShowBounds.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -109,6 +110,9 @@ void CameraFollowYWithinHorizontalBounds::fixedUpdate() {
         hasLastTargetY = true;
         targetPosition.y = y + offsetY;
     }
+    // Before play the overview rig frames the whole level; the glide to the player starts when it goes.
+    if (const auto* overview = getComponent<CameraZoomOutToShowBounds>(); overview && overview->enabled())
+        return;
     Vec3 p = transform().position();
     Vec3 next = p + (targetPosition - p) * mathf::clamp01(SmoothTime);
     if (glideSeconds >= 0.0f) {

@@ -12,6 +12,15 @@ namespace jf {
 
 void CameraZoomOutToShowBounds::start() {
     cameraComponent = getComponent<Camera>();
+    measure();
+}
+
+void CameraZoomOutToShowBounds::show(GameObject& target) {
+    targetObject = &target;
+    measure();
+}
+
+void CameraZoomOutToShowBounds::measure() {
     GameObject* target = targetObject.get();
     if (!target)
         throw std::runtime_error("CameraZoomOutToShowBounds has no targetObject");

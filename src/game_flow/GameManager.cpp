@@ -22,6 +22,7 @@
 #include "platform/ui/Graphic.h" // Selectable.h needs the complete type
 #include "platform/ui/Text.h"
 #include "ui/PauseMenu.h"
+#include "ui/RunSummary.h"
 #include "ui/UIManager.h"
 #include "ui/UITransition.h"
 #include "utils/ColorUtils.h"
@@ -518,8 +519,28 @@ void GameManager::restartAction() {
 void GameManager::handleLevelComplete() {
     SoundCue::playOn(gameObject(), "LevelComplete");
     hideScreen();
+    const bool played = stage_ == Stage::Play;
     stage_ = Stage::Complete;
-    ui_ = instantiateScreen(gameCompleteUiPrefab, "gameCompleteUiPrefab");
+    UIManager* screen = instantiateScreen(gameCompleteUiPrefab, "gameCompleteUiPrefab");
+    ui_ = screen;
+    Level* level = level_.get();
+    if (!level || !played)
+        return;
+    lastRun_ = level->run();
+    lastOutcome_ = LevelProgress::recordRun(levelIndex_, lastRun_);
+    if (auto* summary = screen->getComponent<RunSummary>())
+        summary->show(lastRun_, lastOutcome_);
+}
+
+void GameManager::handlePlayLevel(int index) {
+    if (stage_ != Stage::StartScreen) {
+        Log::warning("Level " + std::to_string(index) + " was chosen away from the start screen; nothing changes");
+        return;
+    }
+    hideScreen();
+    chosenLevel_ = index;
+    chosenLeavesCompleted_ = false;
+    runTransition(&GameManager::chosenLevelAction);
 }
 
 void GameManager::handleAdvanceLevel() {

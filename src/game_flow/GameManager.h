@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/content/Template.h"
+#include "ui/LevelProgress.h"
 #include "ui/ScreenFlow.h"
 
 #include <string>
@@ -38,7 +39,7 @@ public:
     // named Message.
     Prefab reloadErrorPanelPrefab;
 
-    static constexpr const char* LEVEL_INDEX_KEY = "LevelIndex";
+    static constexpr const char* LEVEL_INDEX_KEY = LevelProgress::LEVEL_INDEX_KEY;
     // The level play continues from after the last one, and for any number without a level.
     static constexpr int FALLBACK_LEVEL = 4;
 
@@ -59,6 +60,12 @@ public:
     void handleResetGame() override;
     void handleAdvanceLevel() override;
     void handleRestartLevel() override { restartLevel(); }
+    // From the start screen (the level map's choice): plays `level` through the transition; the
+    // level on show is left as not completed. Elsewhere it does nothing.
+    void handlePlayLevel(int level) override;
+    // The run last finished and how it compared with the level's record (set by handleLevelComplete).
+    const LevelRun& lastRun() const { return lastRun_; }
+    const LevelRunOutcome& lastOutcome() const { return lastOutcome_; }
     // Opens the pause menu during play (once; not on the start or complete screens).
     void openPauseMenu();
     PauseMenu* pauseMenu() const;
@@ -117,6 +124,8 @@ private:
     void handleContentChange(const ContentChange& change);
     void showReloadError();
 
+    LevelRun lastRun_;
+    LevelRunOutcome lastOutcome_;
     Ref<UIManager> ui_;
     Ref<Level> level_;
     Ref<PauseMenu> pauseMenu_;

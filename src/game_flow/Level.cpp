@@ -6,8 +6,10 @@
 #include "camera/CameraZoomOutToShowBounds.h"
 #include "game_flow/GameManager.h"
 #include "game_flow/LevelDescriptor.h"
+#include "level_elements/DiamondCollidable.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "utils/TransformUtils.h"
@@ -22,6 +24,8 @@ namespace {
 // operation so that a level without one (or a build without it) needs nothing.
 constexpr const char* PROGRESS_MANAGER_TYPE = "ProgressManager";
 constexpr const char* PROGRESS_MANAGER_START = "handleLevelStarted";
+// Diamonds may sit anywhere in the level (on platforms, under groups), so they are counted at any depth.
+constexpr int DIAMOND_SEARCH_DEPTH = 64;
 
 EmojiSolver* solverOf(const EmojiPlayer& player) {
     GameObject* solverObject = player.gameObject().parentObject();
@@ -64,6 +68,38 @@ void Level::setUp() {
     emojis_.assign(found.begin(), found.end());
     for (Emoji* emoji : found)
         emoji->setEnabled(false);
+
+    std::vector<DiamondCollidable*> diamonds;
+    TransformUtils::findAll<DiamondCollidable>(&transform(), diamonds, DIAMOND_SEARCH_DEPTH);
+    diamonds_.assign(diamonds.begin(), diamonds.end());
+
+    showWholeLevel();
+}
+
+void Level::showWholeLevel() {
+    Camera* camera = Camera::main();
+    if (!camera)
+        return;
+    auto* overview = camera->getComponent<CameraZoomOutToShowBounds>();
+    if (!overview)
+        overview = &camera->gameObject().addComponent<CameraZoomOutToShowBounds>();
+    overview->show(gameObject());
+}
+
+void Level::fixedUpdate() {
+    if (playStarted_ && !finished_)
+        ++playSteps_;
+}
+
+LevelRun Level::run() const {
+    LevelRun out;
+    out.diamondsTotal = static_cast<int>(diamonds_.size());
+    // A collected diamond is activated and then destroyed; nothing else removes one.
+    for (const Ref<DiamondCollidable>& d : diamonds_)
+        if (!d || d->isActivated())
+            ++out.diamonds;
+    out.seconds = static_cast<float>(playSteps_) * Time::fixedDeltaTime();
+    return out;
 }
 
 std::vector<Emoji*> Level::emojis() const {
@@ -75,9 +111,13 @@ std::vector<Emoji*> Level::emojis() const {
 }
 
 void Level::handlePlayerStarted() {
+    playStarted_ = true;
     if (Camera* camera = Camera::main())
-        if (auto* overview = camera->getComponent<CameraZoomOutToShowBounds>())
+        if (auto* overview = camera->getComponent<CameraZoomOutToShowBounds>()) {
+            // Disabled at once: the follow rig glides to the player from this frame's steps on.
+            overview->setEnabled(false);
             destroy(*overview);
+        }
 
     for (const auto& c : gameObject().components()) {
         if (c->typeName() != PROGRESS_MANAGER_TYPE)
@@ -100,6 +140,7 @@ void Level::handlePlayerStarted() {
 }
 
 void Level::handlePlayerFinished() {
+    finished_ = true;
     GameManager* gm = gameManager_.get();
     if (!gm)
         throw std::runtime_error("Level '" + gameObject().name() + "' finished without a game manager in the scene");

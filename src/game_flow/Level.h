@@ -2,12 +2,14 @@
 
 #include "actors/LevelEvents.h"
 #include "platform/core/Object.h"
+#include "ui/LevelProgress.h"
 
 #include <string>
 #include <vector>
 
 namespace jf {
 
+class DiamondCollidable;
 class Emoji;
 class EmojiPlayer;
 class GameManager;
@@ -28,11 +30,18 @@ public:
     static constexpr int EMOJI_SEARCH_DEPTH = 2;
 
     void awake() override;
+    // Counts the play time: fixed steps from the start of play to the finish, so a paused game
+    // (which runs no fixed step) does not count.
+    void fixedUpdate() override;
 
     void handlePlayerStarted();
     void handlePlayerFinished() override;
 
     EmojiPlayer* player() const { return player_.get(); }
+    // The diamonds collected of those the level held when it was created, and the game seconds from
+    // handlePlayerStarted to the finish (or to now while in play).
+    LevelRun run() const;
+    bool playStarted() const { return playStarted_; }
     std::vector<Emoji*> emojis() const;
 
     // True once awake has found everything the level needs; otherwise startupError says what was missing.
@@ -42,10 +51,16 @@ public:
 private:
     void setUp();
 
+    void showWholeLevel();
+
     bool ready_ = false;
+    bool playStarted_ = false;
+    bool finished_ = false;
+    int playSteps_ = 0;
     std::string startupError_;
     Ref<EmojiPlayer> player_;
     std::vector<Ref<Emoji>> emojis_;
+    std::vector<Ref<DiamondCollidable>> diamonds_;
     Ref<GameManager> gameManager_;
 };
 

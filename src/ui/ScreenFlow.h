@@ -15,6 +15,8 @@ public:
     virtual void handleResetGame() = 0;
     // A fresh start of the level in play (the pause menu's restart).
     virtual void handleRestartLevel() = 0;
+    // The level map's choice: play `level` through the transition (from the start screen only).
+    virtual void handlePlayLevel(int level) = 0;
 };
 
 } // namespace jf

@@ -159,6 +159,55 @@ TEST_F(CameraRigTest, OverviewRigBacksAwayUntilTheBoundsFit) {
     EXPECT_NEAR(cam.transform().position().z, z2, 1e-3);
 }
 
+TEST_F(CameraRigTest, TheFollowRigHoldsWhileTheOverviewShowsTheLevelAndGlidesToItsTargetOnceItGoes) {
+    auto& follow = makeFollowRig(0.0f, {5, 8}, 0.1f);
+    GameObject& level = engine.createObject("Level");
+    GameObject& low = engine.createObject("Low", &level.transform());
+    low.transform().setPosition({0, -60, 0});
+    low.addComponent<MeshRenderer>().mesh = Mesh::builtin("quad");
+    GameObject& player = engine.createObject("Player", &level.transform());
+    player.transform().setPosition({0, 2, 0});
+    follow.setTarget(&player.transform());
+    auto& overview = follow.gameObject().addComponent<CameraZoomOutToShowBounds>();
+    overview.show(level);
+    EXPECT_FALSE(overview.showsAll());
+    for (int i = 0; i < 240; ++i)
+        engine.frame(1.0f / 60);
+    // Without the hold the follow rig would pull the camera back to its goal every step.
+    EXPECT_TRUE(overview.showsAll());
+    const Vec3 goal = follow.goal();
+    EXPECT_LT(follow.transform().position().z, goal.z - 10.0f);
+
+    overview.setEnabled(false);
+    destroy(overview);
+    for (int i = 0; i < 120; ++i)
+        engine.frame(1.0f / 60);
+    const Vec3 at = follow.transform().position();
+    EXPECT_NEAR(at.y, 2.0f + follow.offsetY, 0.05f);
+    EXPECT_NEAR(at.z, goal.z, 0.05f);
+    EXPECT_EQ(follow.getComponent<CameraZoomOutToShowBounds>(), nullptr);
+}
+
+TEST_F(CameraRigTest, TheOverviewShowsTheNextTargetItIsGiven) {
+    GameObject& cam = engine.createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -5});
+    cam.addComponent<Camera>().isMain = true;
+    GameObject& first = engine.createObject("First");
+    first.addComponent<MeshRenderer>().mesh = Mesh::builtin("quad");
+    GameObject& second = engine.createObject("Second");
+    GameObject& far = engine.createObject("Far", &second.transform());
+    far.transform().setPosition({0, -80, 0});
+    far.addComponent<MeshRenderer>().mesh = Mesh::builtin("quad");
+    auto& rig = cam.addComponent<CameraZoomOutToShowBounds>();
+    rig.show(first);
+    engine.frame(1.0f / 60);
+    rig.show(second);
+    EXPECT_LT(rig.bounds().min().y, -79.0f);
+    for (int i = 0; i < 600; ++i)
+        engine.frame(1.0f / 60);
+    EXPECT_TRUE(rig.showsAll());
+}
+
 TEST_F(CameraRigTest, CameraFollowEasesTowardsTargetPlusOffset) {
     GameObject& cam = engine.createObject("Cam");
     cam.transform().setPosition({1, 1, 1});

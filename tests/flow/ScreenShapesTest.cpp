@@ -101,28 +101,36 @@ Framing measure(const FlowHarness& h) {
 
 const Shape SHAPES[] = {{540, 960}, {1080, 1920}, {1080, 2400}, {1170, 2532}, {1536, 2048}, {1280, 720}, {900, 600}};
 
+// The camera comes down from the whole course to the player over about a second after play starts.
+constexpr float CAMERA_SETTLED = 2.0f;
+
 // The reference shape, 540 x 960, frames the course as it was made; every other shape shows the
-// same course in a 9:16 view with bars, on the start screen and in play.
+// same course in a 9:16 view with bars: the whole course on the start screen, the player's part of
+// it in play.
 TEST(ScreenShapesTest, EveryShapeShowsTheSameCourseWithTheUiInsideTheView) {
     std::ostringstream table;
     float reference = 0.0f;
+    float startReference = 0.0f;
     for (Shape s : SHAPES) {
         FlowHarness h{test::assetsDir() / "Levels"};
         open(h, s);
         Framing start = measure(h);
         h.pressFirstButton();
-        h.run(0.5f);
+        h.run(CAMERA_SETTLED);
         Framing play = measure(h);
         table << name(s) << " view " << play.view.width << "x" << play.view.height << " jelly " << play.jellyShare
-              << "\n";
-        if (reference == 0.0f)
+              << " at the start " << start.jellyShare << "\n";
+        if (reference == 0.0f) {
             reference = play.jellyShare;
+            startReference = start.jellyShare;
+        }
         SCOPED_TRACE(name(s));
+        EXPECT_LT(start.jellyShare, reference * 0.5f) << "the start screen shows the whole course, from further away";
         EXPECT_NEAR(play.view.width / play.view.height, 9.0f / 16.0f, 0.005f);
         EXPECT_TRUE(play.view.width == static_cast<float>(s.width) || play.view.height == static_cast<float>(s.height))
             << "the view fills one side of the screen";
         EXPECT_NEAR(play.view.x * 2.0f + play.view.width, static_cast<float>(s.width), 1.0f) << "centred";
-        EXPECT_NEAR(start.jellyShare, reference, reference * 0.05f);
+        EXPECT_NEAR(start.jellyShare, startReference, startReference * 0.05f);
         EXPECT_NEAR(play.jellyShare, reference, reference * 0.05f);
         EXPECT_TRUE(start.wallsInView);
         EXPECT_TRUE(start.markerUnderJelly);
@@ -145,7 +153,7 @@ TEST_P(ScreenResizeTest, ReframesAtOnce) {
     FlowHarness h{test::assetsDir() / "Levels"};
     open(h, GetParam().from);
     h.pressFirstButton();
-    h.run(0.5f);
+    h.run(CAMERA_SETTLED);
     float before = measure(h).jellyShare;
     RenderSystem::current().setScreenSize(GetParam().to.width, GetParam().to.height);
     h.run(1.0f / 60.0f);
