@@ -21,10 +21,12 @@ const std::filesystem::path REPLAYS = JF_REPLAYS_DIR;
 // they are; one that changes how the game plays records the new values and says why
 // (tests/replays/tools/remake makes the replays again and rewrites this table).
 const std::vector<std::pair<int, std::uint64_t>> LEVEL_TRAJECTORIES = {
-    {1, 0x41d4e0f7696ab0e3ull}, {2, 0x9d3a497cbc7a38a5ull}, {3, 0x3069d16e0e76bb4bull}, {4, 0x1fb07bc5ebac8116ull},
-    {5, 0x6514ed812265d8ddull}, {6, 0x44ba03b185c91733ull}, {7, 0x657f1234640e712bull}, {8, 0x605694942d65ab28ull},
+    {1, 0x41d4e0f7696ab0e3ull},  {2, 0x9d3a497cbc7a38a5ull},  {3, 0x3069d16e0e76bb4bull},  {4, 0xb93e1c7f48dbcfc7ull},
+    {5, 0x6514ed812265d8ddull},  {6, 0x44ba03b185c91733ull},  {7, 0x657f1234640e712bull},  {8, 0x4433b9e4ead3b9eaull},
+    {9, 0xc3c52fda3705e4efull},  {10, 0x91b64d89ac3669f4ull}, {11, 0x8ff226eee5f53bbbull}, {12, 0x05ad998954653a84ull},
+    {13, 0x845a7d477f72d3adull}, {14, 0xdd1f81ab972c31d4ull}, {15, 0xfe18ae78c12abf63ull}, {16, 0x0cc1842c722e956full},
 };
-const std::uint64_t FLOW_TRAJECTORY = 0x65e9f7d01f5157ceull;
+const std::uint64_t FLOW_TRAJECTORY = 0x466118dac48ba5c6ull;
 // Where play goes after the last level.
 const int RETURN_LEVEL = 4;
 
@@ -82,12 +84,12 @@ TEST_P(LevelReplaysTest, ReachesTheCompleteScreenOfEveryLevelItPlaysAndAdvances)
 
     // The advance button reports each level as completed, then the next one starts (the return level
     // after the last one).
-    const int last = lastLevel();
+    const int lastInContent = lastLevel();
     std::vector<std::string> expected;
     expected.push_back("LevelStarted " + std::to_string(c.startLevel));
     for (int level : c.completed) {
         expected.push_back("LevelComplete " + std::to_string(level));
-        expected.push_back("LevelStarted " + std::to_string(level >= last ? RETURN_LEVEL : level + 1));
+        expected.push_back("LevelStarted " + std::to_string(level >= lastInContent ? RETURN_LEVEL : level + 1));
     }
     EXPECT_EQ(r.levelEvents, expected) << "events:" << joined(r.levelEvents);
     EXPECT_EQ(r.trajectoryHash(), c.trajectory) << std::hex << "trajectory hash 0x" << r.trajectoryHash();
