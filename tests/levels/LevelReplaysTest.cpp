@@ -23,10 +23,10 @@ const std::filesystem::path REPLAYS = JF_REPLAYS_DIR;
 const std::vector<std::pair<int, std::uint64_t>> LEVEL_TRAJECTORIES = {
     {1, 0x41d4e0f7696ab0e3ull},  {2, 0x9d3a497cbc7a38a5ull},  {3, 0x3069d16e0e76bb4bull},  {4, 0xb93e1c7f48dbcfc7ull},
     {5, 0x6514ed812265d8ddull},  {6, 0x44ba03b185c91733ull},  {7, 0x657f1234640e712bull},  {8, 0x4433b9e4ead3b9eaull},
-    {9, 0xc3c52fda3705e4efull},  {10, 0xf79c52bda02a0bb8ull}, {11, 0xe27c1b81828ac417ull}, {12, 0xfcd427d6b104779full},
+    {9, 0xc9f6324f63649456ull},  {10, 0xf79c52bda02a0bb8ull}, {11, 0xe27c1b81828ac417ull}, {12, 0xfcd427d6b104779full},
     {13, 0xcb5f09376331f97eull}, {14, 0xb06ce7b6c2dac4bfull}, {15, 0x9d862edc2a881ff3ull}, {16, 0x6a92f4f0a0eea9a3ull},
 };
-const std::uint64_t FLOW_TRAJECTORY = 0x3265d49d24fffa79ull;
+const std::uint64_t FLOW_TRAJECTORY = 0x13cc4e9e9a4a6744ull;
 // Where play goes after the last level.
 const int RETURN_LEVEL = 4;
 
