@@ -2,7 +2,8 @@
 // emoji is, for designing levels and writing their replays.
 //   level_probe LEVEL SCRIPT [EVERY] [MORE] [FRAME:PNG ...]
 // EVERY: print a sample every so many frames (default 30); MORE: frames to run after the script's
-// last event (default 600). Screenshots turn drawing on.
+// last event (default 600). Screenshots turn drawing on. The content is the source tree's assets/,
+// or the folder named by JF_ASSETS.
 
 #include "levels/ReplayRun.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     jf::levels::ReplayOptions o;
     o.level = std::atoi(argv[1]);
     o.script = argv[2];
+    const char* assets = std::getenv("JF_ASSETS");
+    o.assetsDir = assets ? std::filesystem::path(assets) : std::filesystem::path(JF_ASSETS_DIR);
     const int every = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
     o.extraFrames = argc > 4 ? std::max(0, std::atoi(argv[4])) : 600;
     for (int i = 5; i < argc; ++i) {

@@ -2,11 +2,13 @@
 #include "support/TestSupport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jf::levels {
@@ -14,14 +16,33 @@ namespace {
 
 const std::filesystem::path REPLAYS = JF_REPLAYS_DIR;
 
+// The recorded path of every emoji in each replay, bit for bit (ReplayResult::trajectoryHash): levelN.txt
+// for level N, then the run through all levels. A change that only restructures code must leave them as
+// they are; one that changes how the game plays records the new values and says why
+// (tests/replays/tools/remake makes the replays again and rewrites this table).
+const std::vector<std::pair<int, std::uint64_t>> LEVEL_TRAJECTORIES = {
+    {1, 0x41d4e0f7696ab0e3ull},  {2, 0x9d3a497cbc7a38a5ull},  {3, 0x3069d16e0e76bb4bull},  {4, 0xb93e1c7f48dbcfc7ull},
+    {5, 0x6514ed812265d8ddull},  {6, 0x44ba03b185c91733ull},  {7, 0x657f1234640e712bull},  {8, 0x4433b9e4ead3b9eaull},
+    {9, 0xc9f6324f63649456ull},  {10, 0xf79c52bda02a0bb8ull}, {11, 0xe27c1b81828ac417ull}, {12, 0xfcd427d6b104779full},
+    {13, 0xcb5f09376331f97eull}, {14, 0xb06ce7b6c2dac4bfull}, {15, 0x9d862edc2a881ff3ull}, {16, 0x6a92f4f0a0eea9a3ull},
+};
+const std::uint64_t FLOW_TRAJECTORY = 0x13cc4e9e9a4a6744ull;
+// Where play goes after the last level.
+const int RETURN_LEVEL = 4;
+
+// The levels of the content: 1, 2, ... up to the first number without a level template.
+int lastLevel() {
+    int n = 0;
+    while (std::filesystem::exists(test::assetsDir() / "Levels" / std::to_string(n + 1) / "Level.json"))
+        ++n;
+    return n;
+}
+
 struct ReplayCase {
-    const char* name;
-    const char* script;
+    std::string name;
+    std::string script;
     int startLevel;
     std::vector<int> completed; // levels whose complete screen the run reaches, in order
-    // The recorded path of every emoji in the run, bit for bit (ReplayResult::trajectoryHash). A change
-    // that only restructures code must leave it as it is; one that changes how the game plays
-    // records the new value and says why.
     std::uint64_t trajectory;
 };
 
@@ -61,12 +82,14 @@ TEST_P(LevelReplaysTest, ReachesTheCompleteScreenOfEveryLevelItPlaysAndAdvances)
     EXPECT_EQ(completed, c.completed) << "the jelly's last place: "
                                       << (last ? r.describeAround(last->frame) : std::string("no player seen"));
 
-    // The advance button reports each level as completed, then the next one starts (4 after 8).
+    // The advance button reports each level as completed, then the next one starts (the return level
+    // after the last one).
+    const int lastInContent = lastLevel();
     std::vector<std::string> expected;
     expected.push_back("LevelStarted " + std::to_string(c.startLevel));
     for (int level : c.completed) {
         expected.push_back("LevelComplete " + std::to_string(level));
-        expected.push_back("LevelStarted " + std::to_string(level >= 8 ? 4 : level + 1));
+        expected.push_back("LevelStarted " + std::to_string(level >= lastInContent ? RETURN_LEVEL : level + 1));
     }
     EXPECT_EQ(r.levelEvents, expected) << "events:" << joined(r.levelEvents);
     EXPECT_EQ(r.trajectoryHash(), c.trajectory) << std::hex << "trajectory hash 0x" << r.trajectoryHash();
@@ -74,20 +97,30 @@ TEST_P(LevelReplaysTest, ReachesTheCompleteScreenOfEveryLevelItPlaysAndAdvances)
 
 std::vector<ReplayCase> cases() {
     std::vector<ReplayCase> out;
-    static const char* names[] = {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8"};
-    static const char* scripts[] = {"level1.txt", "level2.txt", "level3.txt", "level4.txt",
-                                    "level5.txt", "level6.txt", "level7.txt", "level8.txt"};
-    static const std::uint64_t trajectories[] = {0x41d4e0f7696ab0e3ull, 0x9d3a497cbc7a38a5ull, 0x3069d16e0e76bb4bull,
-                                                 0x1fb07bc5ebac8116ull, 0x6514ed812265d8ddull, 0x44ba03b185c91733ull,
-                                                 0x657f1234640e712bull, 0x605694942d65ab28ull};
-    for (int n = 1; n <= 8; ++n)
-        out.push_back({names[n - 1], scripts[n - 1], n, {n}, trajectories[n - 1]});
-    out.push_back({"FromLevelOneThroughEightBackToFour",
-                   "flow-1-8-4.txt",
-                   1,
-                   {1, 2, 3, 4, 5, 6, 7, 8, 4},
-                   0x65e9f7d01f5157ceull});
+    std::vector<int> all;
+    for (const auto& [n, hash] : LEVEL_TRAJECTORIES) {
+        out.push_back({"Level" + std::to_string(n), "level" + std::to_string(n) + ".txt", n, {n}, hash});
+        all.push_back(n);
+    }
+    // One run from level 1 through every level and on to the return level, the replays chained.
+    all.push_back(RETURN_LEVEL);
+    out.push_back({"FromLevelOneThroughEveryLevelBackToFour", "flow-1-" + std::to_string(all.size() - 1) + "-4.txt", 1,
+                   all, FLOW_TRAJECTORY});
     return out;
+}
+
+// A level without a replay is a level nobody has shown can be finished; every level of the content,
+// and no other, has one in the table.
+TEST(LevelReplaysTableTest, HoldsOneReplayForEveryLevelOfTheContent) {
+    std::vector<int> levels, inTable;
+    for (int n = 1; n <= lastLevel(); ++n) {
+        levels.push_back(n);
+        EXPECT_TRUE(std::filesystem::exists(REPLAYS / ("level" + std::to_string(n) + ".txt"))) << "level " << n;
+    }
+    for (const auto& [n, hash] : LEVEL_TRAJECTORIES)
+        inTable.push_back(n);
+    EXPECT_EQ(inTable, levels);
+    EXPECT_LE(RETURN_LEVEL, lastLevel());
 }
 
 // Level 1's replay with the back key pausing play at frame `pauseAt` and resuming `frames` later:
@@ -134,7 +167,7 @@ TEST(PausedReplayTest, APauseInTheMiddleLeavesEveryEmojisPathAsItWas) {
     ASSERT_EQ(paused.samples.size(), straight.samples.size());
     EXPECT_EQ(paused.completeScreens, straight.completeScreens);
     EXPECT_EQ(paused.trajectoryHash(), straight.trajectoryHash());
-    EXPECT_EQ(straight.trajectoryHash(), 0x41d4e0f7696ab0e3ull);
+    EXPECT_EQ(straight.trajectoryHash(), LEVEL_TRAJECTORIES.front().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, LevelReplaysTest, ::testing::ValuesIn(cases()),

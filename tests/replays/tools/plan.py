@@ -1,46 +1,114 @@
-# plan.py LEVEL OUT [START_PLAN...]: greedy search of drags that bring the jelly down a level.
-# Every STEP frames it tries a few drags, plays each through the real game (level_probe) up to a
-# horizon, and keeps the one that ends lowest without dying (or finishes).
-import subprocess, sys, os
-P = "/work/main/build/levels/tests/levels/level_probe"
-level, out = sys.argv[1], sys.argv[2]
-plan = sys.argv[3:] or ["play@60"]
-STEP, HORIZON, FIRST = int(os.environ.get("STEP", 110)), int(os.environ.get("HORIZON", 260)), int(os.environ.get("FIRST", 120))
+# plan.py LEVEL OUT [--header FILE] [--scratch DIR] [PLAN...]: finds drags that bring the jelly down a
+# level into the glasses and writes the replay to OUT (the play tap, the drags, the advance tap).
+# A greedy search: every STEP frames it tries a few drags, plays each through the real game
+# (level_probe, see probe.py) up to HORIZON frames ahead, and keeps the one that ends lowest without
+# dying, or the one that finishes first. PLAN items (mk.py) seed the search; default "play@60".
+# --header FILE takes the first line of FILE (the old replay: "# Level N replay: the idea") as OUT's
+# first line. --scratch DIR holds the trial scripts (default: a new temporary folder, removed after).
+# Env: STEP (110), HORIZON (260), FIRST (120: frame of the first drag), MAX (7000: give up there).
+# Exit status 0 when the replay finishes the level, 1 when the search could not finish it.
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mk  # noqa: E402
+import probe  # noqa: E402
+
 CANDS = [0, 300, -300, 500, -500, 150, -150]
+# The advance tap comes this long after the complete screen shows (its buttons have faded in), on a
+# frame that is a multiple of 6, so that compose.py can chain the replay with the same physics steps.
+TAP_AFTER = 90
 
-def script(items, path):
-    subprocess.run(["python3", "/tmp/jfgen/mk.py", path] + items, check=True)
 
-def run(items, until):
-    script(items, "/tmp/jfgen/plan_try.txt")
-    last = max([int(i.split("@")[1]) if "@" in i else int(i.split(":")[0]) + 60 for i in items])
-    more = max(0, until - last)
-    r = subprocess.run([P, level, "/tmp/jfgen/plan_try.txt", "10", str(more)], capture_output=True, text=True).stdout
-    deaths, y, fin, fin_frame = 0, 0.0, False, None
-    for line in r.splitlines():
-        p = line.split()
-        if len(p) >= 4 and p[0].isdigit() and p[1].startswith("L"):
-            f = int(p[0])
-            if f > until: break
-            y = float(p[3])
-            if "DIED" in line: deaths += 1
-            if "finished" in line and not fin: fin, fin_frame = True, f
-    return deaths, y, fin, fin_frame
+def header(level, old):
+    idea = f"# Level {level} replay"
+    if old and os.path.exists(old):
+        first = open(old).readline().rstrip("\n")
+        if first.startswith("#"):
+            idea = first
+    return [idea,
+            f"# From the start screen of a run with --level {level}: the play button (270, 190), the drags that",
+            "# steer the jelly down the course into the glasses, then the advance button of the complete screen",
+            "# (270, 210). Frames at 60 a second from the boot; the level loads at frame 22. The drags were found",
+            "# by tests/replays/tools/plan.py (tests/replays/tools/remake makes every replay again); the test",
+            "# suite plays this file and expects the complete screen."]
 
-t = FIRST
-while t < 6000:
-    best = None
-    for dx in CANDS:
-        items = plan + ([f"{t}:{dx}:50"] if dx else [])
-        d, y, fin, ff = run(items, t + HORIZON)
-        score = (-100000 + ff) if fin else d * 1000 + y + abs(dx) * 0.001
-        if best is None or score < best[0]:
-            best = (score, dx, d, y, fin, ff)
-    score, dx, d, y, fin, ff = best
-    if dx: plan.append(f"{t}:{dx}:50")
-    print(f"t={t} dx={dx} deaths={d} y={y:.1f} fin={fin}", flush=True)
-    if fin:
-        print("finished at", ff); break
-    t += STEP
-print(" ".join(plan))
-open(out, "w").write(" ".join(plan) + "\n")
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("level", type=int)
+    ap.add_argument("out")
+    ap.add_argument("plan", nargs="*")
+    ap.add_argument("--header")
+    ap.add_argument("--scratch")
+    a = ap.parse_args()
+    step = int(os.environ.get("STEP", 110))
+    horizon = int(os.environ.get("HORIZON", 260))
+    first = int(os.environ.get("FIRST", 120))
+    limit = int(os.environ.get("MAX", 7000))
+    scratch = a.scratch or tempfile.mkdtemp(prefix=f"jf_plan{a.level}_")
+    os.makedirs(scratch, exist_ok=True)
+    trial = os.path.join(scratch, f"plan{a.level}_try.txt")
+    plan = a.plan or ["play@60"]
+    tag = f"level {a.level}:"
+
+    def play(items, until):
+        mk.write(trial, items)
+        rep = probe.run(a.level, trial, 10, max(0, until - mk.last_frame(items)))
+        deaths, y, fin = 0, 0.0, None
+        for f, lv, _, sy, died, finished in rep.samples:
+            if f > until:
+                break
+            if lv != a.level:
+                continue
+            y = sy
+            deaths += died
+            if finished and fin is None:
+                fin = f
+        return deaths, y, fin
+
+    t, finished, last = first, None, (0, 0.0)
+    try:
+        while t < limit:
+            best = None
+            for dx in CANDS:
+                items = plan + ([f"{t}:{dx}:50"] if dx else [])
+                d, y, fin = play(items, t + horizon)
+                score = (-100000 + fin) if fin is not None else d * 1000 + y + abs(dx) * 0.001
+                if best is None or score < best[0]:
+                    best = (score, dx, d, y, fin)
+            _, dx, d, y, fin = best
+            if dx:
+                plan.append(f"{t}:{dx}:50")
+            last = (t, y)
+            print(f"{tag} t={t} dx={dx} deaths={d} y={y:.1f}", flush=True)
+            if fin is not None:
+                finished = fin
+                break
+            t += step
+        if finished is None:
+            print(f"{tag} FAILED: the search did not finish the level by frame {limit}; "
+                  f"the jelly was at y={last[1]:.1f} at frame {last[0]}", flush=True)
+            return 1
+        mk.write(trial, plan)
+        rep = probe.run(a.level, trial, 1000, 400)
+        done = [f for lv, f in rep.complete if lv == a.level]
+        if not done:
+            print(f"{tag} FAILED: the jelly finished at frame {finished} but no complete screen showed")
+            return 1
+        tap = -(-(done[0] + TAP_AFTER) // 6) * 6
+        plan.append(f"next@{tap}")
+        mk.write(a.out, plan, header(a.level, a.header))
+        print(f"{tag} finished at frame {finished}, complete screen at {done[0]}, deaths {rep.deaths}: "
+              + " ".join(plan), flush=True)
+        return 0
+    finally:
+        if not a.scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
