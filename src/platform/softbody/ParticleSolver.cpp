@@ -873,8 +873,11 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
         const float reach = radius_[i] + col.source.thickness;
         Vec3 n;
         float gap;
-        if (c.startedOutside && sd.distance < 0.0f) {
-            // Came from outside and is now inside: leave the way it came, never out of the far side.
+        // Came from outside and is now inside, or went right through the shape within this substep (a
+        // fast particle and a thin box): leave the way it came, never out of the far side.
+        const bool entered = c.startedOutside && (sd.distance < 0.0f || (Vec3::dot(c.startNormal, p) < c.startPlane &&
+                                                                         col.segmentEnters(previous_[i].xyz(), p)));
+        if (entered) {
             n = c.startNormal;
             gap = Vec3::dot(n, p) - c.startPlane - reach;
         } else {
@@ -910,8 +913,18 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     const Float4* const prev = previous_.data() + b.first;
     Float4* const vel = velocities_.data() + b.first;
     const int n = b.count;
-    for (int m = 0; m < n; ++m)
-        store(vel[m], (load(pos[m]) - load(prev[m])) * inv);
+    // Contacts and shape matching may move a particle further than the cap allows in a substep; the
+    // velocity it keeps is capped all the same.
+    const float maxSpeed = parameters_.maxSpeed;
+    const float maxSpeed2 = maxSpeed * maxSpeed;
+    for (int m = 0; m < n; ++m) {
+        Lanes v = (load(pos[m]) - load(prev[m])) * inv;
+        const Lanes vv = v * v;
+        const float s2 = vv[0] + vv[1] + vv[2];
+        if (s2 > maxSpeed2)
+            v *= splat(maxSpeed / std::sqrt(s2));
+        store(vel[m], v);
+    }
 }
 
 void ParticleSolver::reportContacts() {
