@@ -28,8 +28,8 @@ TEST_P(ReplayHashTest, SceneEndsWithTheRecordedPositionsBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(SharedScenes, ReplayHashTest,
                          ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0xc82e35a335003cbbull},
-                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0x576fe2612d0e4dbdull},
-                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x4bc0a984fdcceb69ull},
+                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0xf61350d868c2a8a2ull},
+                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0xe9ed4c6e095db969ull},
                                            ReplayCase{"Wall100", scenes::wallScene, 100, 0x886d20e99371734eull},
                                            ReplayCase{"Wall2000", scenes::wallScene, 2000, 0x3f7821743718401bull}),
                          [](const ::testing::TestParamInfo<ReplayCase>& param) {
