@@ -247,6 +247,7 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
             ++holders[k];
         }
         c.inverseRestCovariance = addDiagonal(cov, spreadEpsilon(cov)).inverse();
+        c.restDeterminant = (cov * c.inverseRestCovariance).determinant();
         c.rotation = body.rotation;
         body.clusters.push_back(c);
     };
@@ -779,12 +780,17 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
         c.rotation = extractRotation(apq, c.rotation, 2);
         const Mat3 r = Mat3::fromQuat(c.rotation);
 
-        // Pressure: a cluster squashed below its rest volume aims at a slightly larger shape.
+        // Pressure: a cluster squashed below its rest volume aims at a larger shape. Each axis grows by
+        // j^(-2/3), the square of the exact j^(-1/3), so that a jelly carrying another one on top keeps
+        // 98% of its volume against the extra weight; j is taken relative to the rest shape's, which the
+        // regularisation puts a little below 1.
         float scale = 1.0f;
         if (b.pressure > 0.0f) {
-            const float j = (apq * c.inverseRestCovariance).determinant();
-            if (j > 1e-4f && j < 1.0f)
-                scale = std::min(1.0f + b.pressure * (1.0f / std::cbrt(j) - 1.0f), 1.25f);
+            const float j = (apq * c.inverseRestCovariance).determinant() / c.restDeterminant;
+            if (j > 1e-4f && j < 1.0f) {
+                const float root = std::cbrt(j);
+                scale = std::min(1.0f + b.pressure * (1.0f / (root * root) - 1.0f), 1.25f);
+            }
         }
         // alpha * (goal - p) with goal = centre + scale * R * rest.
         const float k = alpha * scale;

@@ -189,6 +189,42 @@ INSTANTIATE_TEST_SUITE_P(Heights, JellyFallTest,
                                            Fall{1.3f, 60, 0.1f, 0.5f}, Fall{1.3f, 60, 0.2f, 0},
                                            Fall{1.3f, 60, 0.4f, 0.5f}));
 
+// Two jellies stacked in a shaft just wide enough for one: the upper one rests on the lower one for
+// good. Neither sinks into the other (merged jellies sit about 0.4 apart, see JellyContactTest) and
+// both keep their volume under the load.
+struct Stack {
+    float gap; // units between the upper jelly's bottom and the lower jelly's top at the start
+};
+
+class JellyStackTest : public ::testing::TestWithParam<Stack> {};
+
+TEST_P(JellyStackTest, JellyRestingOnAnotherNeverMergesWithItAndBothKeepTheirVolume) {
+    const float half = 0.55f; // half the shaft's width and depth, units
+    std::vector<SolverCollider> walls{platform({}, {20, 10, 10})};
+    for (const Vec3 side : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+        SolverCollider w = platform({}, {2, 6, 2});
+        w.position = side * (half + 1.0f) + Vec3{0, 3, 0};
+        w.index = static_cast<int>(walls.size());
+        walls.push_back(w);
+    }
+    Jelly lower(walls, {0, 0.5f + THICKNESS + 0.001f, 0});
+    BodyDescription d = playerJelly({0, 1.5f + THICKNESS + 0.002f + GetParam().gap, 0});
+    const BodyId upper = lower.solver.addBody(d);
+    auto apart = [&] { return (lower.solver.bodyCenter(upper) - lower.centre()).length(); };
+    float closest = 1e9f;
+    for (int step = 1; step <= 500; ++step) { // 10 s
+        lower.solver.step(DT);
+        if (step > 250) // the last 5 s, once the landing and its bounces are over
+            closest = std::min(closest, apart());
+    }
+    EXPECT_GT(closest, 0.6f) << "units between the centres";
+    EXPECT_GT(lower.solver.bodyCenter(upper).y, lower.centre().y + 0.6f) << "the upper jelly left the shaft";
+    EXPECT_GE(lower.solver.bodyVolumeRatio(lower.body), 0.98f) << "lower jelly";
+    EXPECT_GE(lower.solver.bodyVolumeRatio(upper), 0.98f) << "upper jelly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, JellyStackTest, ::testing::Values(Stack{0.0f}, Stack{0.5f}, Stack{2.0f}));
+
 // Dropped from 2 units onto a floor, the jelly squashes visibly and is back to its resting height
 // within half a second of touching down (it may bounce and squash again after that).
 TEST(JellyWobbleTest, DroppedJellySquashesVisiblyAndRecoversWithinHalfASecond) {

@@ -27,11 +27,11 @@ TEST_P(ReplayHashTest, SceneEndsWithTheRecordedPositionsBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedScenes, ReplayHashTest,
-                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0xc82e35a335003cbbull},
-                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0xf61350d868c2a8a2ull},
-                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0xe9ed4c6e095db969ull},
-                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0x886d20e99371734eull},
-                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0x3f7821743718401bull}),
+                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0x367c47c8afd273c3ull},
+                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0xb1911af0314e2fb4ull},
+                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x9e470742a1eecfa4ull},
+                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0xb8f0b2447c8920d5ull},
+                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0x4a50b44442d09619ull}),
                          [](const ::testing::TestParamInfo<ReplayCase>& param) {
                              return std::string(param.param.name);
                          });
