@@ -118,7 +118,8 @@ TEST_P(JellySlopeTest, RestingJellyRollsDownhillAndKeepsGoingButDoesNotCreepOnTh
     EXPECT_GT(total - beforeLast, j.particleRadius) << "units downhill in the tenth second";
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, JellySlopeTest, ::testing::Values(Slope{0}, Slope{12}, Slope{20}, Slope{30}));
+INSTANTIATE_TEST_SUITE_P(Angles, JellySlopeTest,
+                         ::testing::Values(Slope{0}, Slope{5}, Slope{12}, Slope{20}, Slope{30}));
 
 // A jelly set down with its centre beyond the right edge of a platform tips off it within a second
 // rather than hanging on or sinking into the corner.

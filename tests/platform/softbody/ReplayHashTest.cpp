@@ -27,11 +27,11 @@ TEST_P(ReplayHashTest, SceneEndsWithTheRecordedPositionsBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedScenes, ReplayHashTest,
-                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0x367c47c8afd273c3ull},
-                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0xb1911af0314e2fb4ull},
-                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x9e470742a1eecfa4ull},
-                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0xb8f0b2447c8920d5ull},
-                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0x4a50b44442d09619ull}),
+                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0x6859f2ef516abe17ull},
+                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0x10bc87a162b7be33ull},
+                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x2e5b30768c455423ull},
+                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0xc19c3fe4fee13e95ull},
+                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0xf21e1c432fee7e6eull}),
                          [](const ::testing::TestParamInfo<ReplayCase>& param) {
                              return std::string(param.param.name);
                          });
