@@ -30,6 +30,46 @@ PreparedCollider::PreparedCollider(const SolverCollider& collider) : source(coll
     boundsMax = collider.position + extents;
 }
 
+bool PreparedCollider::segmentEnters(Vec3 from, Vec3 to) const {
+    if (source.shape == ColliderShapeType::Box) {
+        // Slabs in the box's own frame: the segment enters where it is inside all three at once.
+        const Vec3 a = inverseRotation * (from - source.position);
+        const Vec3 d = inverseRotation * (to - from);
+        const Vec3 h = absVec(source.halfExtents);
+        float t0 = 0.0f, t1 = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(d[k]) < 1e-12f) {
+                if (std::fabs(a[k]) > h[k])
+                    return false;
+                continue;
+            }
+            float near = (-h[k] - a[k]) / d[k], far = (h[k] - a[k]) / d[k];
+            if (near > far)
+                std::swap(near, far);
+            t0 = std::max(t0, near);
+            t1 = std::min(t1, far);
+            if (t0 > t1)
+                return false;
+        }
+        return true;
+    }
+    // Spheres and capsules: the core point or segment nearest to the path, against the radius.
+    const Vec3 d = to - from;
+    const Vec3 core0 = source.shape == ColliderShapeType::Capsule ? source.position - segmentAxis * source.halfHeight
+                                                                  : source.position;
+    const Vec3 e = source.shape == ColliderShapeType::Capsule ? segmentAxis * (2.0f * source.halfHeight) : Vec3{};
+    // Closest points of the two segments from + s d and core0 + u e, s and u in [0, 1].
+    const Vec3 r = from - core0;
+    const float dd = Vec3::dot(d, d), ee = Vec3::dot(e, e), de = Vec3::dot(d, e);
+    const float dr = Vec3::dot(d, r), er = Vec3::dot(e, r);
+    const float denom = dd * ee - de * de;
+    float s = denom > 1e-12f ? std::clamp((de * er - ee * dr) / denom, 0.0f, 1.0f) : 0.0f;
+    float u = ee > 1e-12f ? std::clamp((de * s + er) / ee, 0.0f, 1.0f) : 0.0f;
+    s = dd > 1e-12f ? std::clamp((de * u - dr) / dd, 0.0f, 1.0f) : 0.0f;
+    const Vec3 gap = (from + d * s) - (core0 + e * u);
+    return gap.sqrLength() < source.radius * source.radius;
+}
+
 SurfaceDistance signedDistance(const SolverCollider& collider, Vec3 point) {
     return PreparedCollider(collider).distance(point);
 }

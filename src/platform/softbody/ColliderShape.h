@@ -57,6 +57,9 @@ struct PreparedCollider {
     bool moving() const {
         return source.linearVelocity.sqrLength() > 1e-8f || source.angularVelocity.sqrLength() > 1e-8f;
     }
+    // Whether the straight path from `from` to `to` passes through the solid shape (its surface alone,
+    // without the thickness): a particle that moved that way went through it.
+    bool segmentEnters(Vec3 from, Vec3 to) const;
 };
 
 namespace colliderdetail {

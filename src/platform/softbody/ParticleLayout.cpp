@@ -24,6 +24,21 @@ std::vector<Vec3> cubicPoints(float s, float limit) {
     return points;
 }
 
+// The lattice's outer layer (within 0.9 spacings of the outermost particle) moved out along its radii
+// onto the sphere of the outermost particle: a lattice ball is faceted and rests on a face like a box
+// on slopes of up to about 6 degrees, a round one rolls down them.
+void roundSurface(std::vector<Vec3>& points, float spacing) {
+    float outer = 0.0f;
+    for (const Vec3& p : points)
+        outer = std::max(outer, p.length());
+    const float from = outer - 0.9f * spacing;
+    for (Vec3& p : points) {
+        const float l = p.length();
+        if (l > from && l > 0.0f)
+            p = p * (outer / l);
+    }
+}
+
 } // namespace
 
 ParticleLayout ballLayout(float radius, float particleRadius) {
@@ -36,6 +51,7 @@ ParticleLayout ballLayout(float radius, float particleRadius) {
     layout.positions = cubicPoints(2.0f * particleRadius, std::max(radius - particleRadius, 0.0f));
     if (layout.positions.empty())
         throw std::invalid_argument("the particle radius is too large for the ball");
+    roundSurface(layout.positions, 2.0f * particleRadius);
     return layout;
 }
 
@@ -59,6 +75,7 @@ ParticleLayout ballLayoutWithCount(float radius, int count) {
     layout.particleRadius = 0.5f * lo;
     layout.positions = cubicPoints(lo, std::max(radius - 0.5f * lo, 0.0f));
     layout.positions.resize(static_cast<size_t>(count));
+    roundSurface(layout.positions, lo);
     return layout;
 }
 

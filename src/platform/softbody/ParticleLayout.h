@@ -13,9 +13,10 @@ struct ParticleLayout {
     float particleRadius = 0.0f; // half the lattice spacing
 };
 
-// A ball of `radius` on a cubic lattice with spacing 2 * particleRadius, particles wholly inside.
+// A ball of `radius` on a cubic lattice with spacing 2 * particleRadius, particles wholly inside; the
+// outer layer is moved out onto a sphere so that the ball is round.
 ParticleLayout ballLayout(float radius, float particleRadius);
-// A ball of exactly `count` particles filling `radius` (the spacing is chosen to fit).
+// A ball of exactly `count` particles filling `radius` (the spacing is chosen to fit), rounded the same way.
 ParticleLayout ballLayoutWithCount(float radius, int count);
 // A disc of `radius` in the x-y plane on a hexagonal lattice, `layers` copies stacked along z.
 ParticleLayout discLayout(float radius, float particleRadius, int layers);

@@ -247,6 +247,7 @@ void ParticleSolver::buildClusters(Body& body, float clusterSize) {
             ++holders[k];
         }
         c.inverseRestCovariance = addDiagonal(cov, spreadEpsilon(cov)).inverse();
+        c.restDeterminant = (cov * c.inverseRestCovariance).determinant();
         c.rotation = body.rotation;
         body.clusters.push_back(c);
     };
@@ -779,12 +780,17 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
         c.rotation = extractRotation(apq, c.rotation, 2);
         const Mat3 r = Mat3::fromQuat(c.rotation);
 
-        // Pressure: a cluster squashed below its rest volume aims at a slightly larger shape.
+        // Pressure: a cluster squashed below its rest volume aims at a larger shape. Each axis grows by
+        // j^(-2/3), the square of the exact j^(-1/3), so that a jelly carrying another one on top keeps
+        // 98% of its volume against the extra weight; j is taken relative to the rest shape's, which the
+        // regularisation puts a little below 1.
         float scale = 1.0f;
         if (b.pressure > 0.0f) {
-            const float j = (apq * c.inverseRestCovariance).determinant();
-            if (j > 1e-4f && j < 1.0f)
-                scale = std::min(1.0f + b.pressure * (1.0f / std::cbrt(j) - 1.0f), 1.25f);
+            const float j = (apq * c.inverseRestCovariance).determinant() / c.restDeterminant;
+            if (j > 1e-4f && j < 1.0f) {
+                const float root = std::cbrt(j);
+                scale = std::min(1.0f + b.pressure * (1.0f / (root * root) - 1.0f), 1.25f);
+            }
         }
         // alpha * (goal - p) with goal = centre + scale * R * rest.
         const float k = alpha * scale;
@@ -873,8 +879,11 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
         const float reach = radius_[i] + col.source.thickness;
         Vec3 n;
         float gap;
-        if (c.startedOutside && sd.distance < 0.0f) {
-            // Came from outside and is now inside: leave the way it came, never out of the far side.
+        // Came from outside and is now inside, or went right through the shape within this substep (a
+        // fast particle and a thin box): leave the way it came, never out of the far side.
+        const bool entered = c.startedOutside && (sd.distance < 0.0f || (Vec3::dot(c.startNormal, p) < c.startPlane &&
+                                                                         col.segmentEnters(previous_[i].xyz(), p)));
+        if (entered) {
             n = c.startNormal;
             gap = Vec3::dot(n, p) - c.startPlane - reach;
         } else {
@@ -910,8 +919,18 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     const Float4* const prev = previous_.data() + b.first;
     Float4* const vel = velocities_.data() + b.first;
     const int n = b.count;
-    for (int m = 0; m < n; ++m)
-        store(vel[m], (load(pos[m]) - load(prev[m])) * inv);
+    // Contacts and shape matching may move a particle further than the cap allows in a substep; the
+    // velocity it keeps is capped all the same.
+    const float maxSpeed = parameters_.maxSpeed;
+    const float maxSpeed2 = maxSpeed * maxSpeed;
+    for (int m = 0; m < n; ++m) {
+        Lanes v = (load(pos[m]) - load(prev[m])) * inv;
+        const Lanes vv = v * v;
+        const float s2 = vv[0] + vv[1] + vv[2];
+        if (s2 > maxSpeed2)
+            v *= splat(maxSpeed / std::sqrt(s2));
+        store(vel[m], v);
+    }
 }
 
 void ParticleSolver::reportContacts() {

@@ -122,6 +122,7 @@ private:
         int firstMember = 0; // into Body::members / Body::restOffsets
         int memberCount = 0;
         Mat3 inverseRestCovariance;
+        float restDeterminant = 1.0f; // the pressure measure of the rest shape, below 1 by the regularisation
         Quat rotation;
     };
     struct Body {

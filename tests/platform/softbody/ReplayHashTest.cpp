@@ -27,11 +27,11 @@ TEST_P(ReplayHashTest, SceneEndsWithTheRecordedPositionsBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedScenes, ReplayHashTest,
-                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0xc82e35a335003cbbull},
-                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0x576fe2612d0e4dbdull},
-                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x4bc0a984fdcceb69ull},
-                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0x886d20e99371734eull},
-                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0x3f7821743718401bull}),
+                         ::testing::Values(ReplayCase{"Drop2000", scenes::dropScene, 2000, 0x6859f2ef516abe17ull},
+                                           ReplayCase{"Funnel300", scenes::funnelScene, 300, 0x10bc87a162b7be33ull},
+                                           ReplayCase{"Funnel2000", scenes::funnelScene, 2000, 0x2e5b30768c455423ull},
+                                           ReplayCase{"Wall100", scenes::wallScene, 100, 0xc19c3fe4fee13e95ull},
+                                           ReplayCase{"Wall2000", scenes::wallScene, 2000, 0xf21e1c432fee7e6eull}),
                          [](const ::testing::TestParamInfo<ReplayCase>& param) {
                              return std::string(param.param.name);
                          });
