@@ -1,0 +1,33 @@
+// How far one drag moves the game's jelly on a 540 x 960 screen: drag length and duration against
+// the jelly's motion on the screen by 0.5 s and 2 s after the finger lifts (not a test; prints a
+// table). Usage: steering_table [frames a second, default 60]
+#include "actors/SteeringRig.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    using namespace jf::actors_test;
+    const float fps = argc > 1 ? std::strtof(argv[1], nullptr) : 60.0f;
+    if (!(fps > 0.0f && fps <= 1000.0f)) {
+        std::fprintf(stderr, "frames a second must be in (0, 1000]\n");
+        return 2;
+    }
+    std::printf("| drag px | seconds | finger px/s | moved by +0.5 s | moved by +2 s |\n");
+    std::printf("|---:|---:|---:|---:|---:|\n");
+    for (float length : {50.0f, 150.0f, 300.0f}) {
+        for (float seconds : {0.1f, 0.3f, 1.0f}) {
+            SteeringRig rig;
+            if (!rig.ready()) {
+                std::fprintf(stderr, "the rig's level did not start\n");
+                return 1;
+            }
+            if (std::getenv("JF_STEERING_DEBUG"))
+                std::fprintf(stderr, "rest at %.3f %.3f\n", rig.centre().x, rig.centre().y);
+            const DragResult r = rig.drag(length / 540.0f, seconds, everyFrame(fps));
+            std::printf("| %.0f | %.1f | %.0f | %.0f | %.0f |\n", length, seconds, length / seconds, r.halfSecondAfter,
+                        r.twoSecondsAfter);
+        }
+    }
+    return 0;
+}
