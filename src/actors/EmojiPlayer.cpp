@@ -90,19 +90,16 @@ void EmojiPlayer::fixedUpdate() {
     snapToZAxis();
 }
 
+// Reads what happened since the last fixed step, so no press or release is lost in a frame without
+// a step and no move counts twice in a frame with several.
 void EmojiPlayer::handleTouchInput() {
-    const Input& input = Input::current();
+    const FixedStepInput& input = Input::current().fixedStep();
     for (const Touch& touch : input.touches())
         handleTouch(touch.fingerId, touch.position, touch.phase);
     if (input.touchCount() > 0)
         return;
-    const Vec2 mouse = input.mousePosition();
-    if (input.getMouseButtonDown(0))
-        handleTouch(0, mouse, TouchPhase::Began);
-    if (input.getMouseButton(0))
-        handleTouch(0, mouse, TouchPhase::Moved);
-    if (input.getMouseButtonUp(0))
-        handleTouch(0, mouse, TouchPhase::Ended);
+    for (const Touch& press : input.mouse())
+        handleTouch(0, press.position, press.phase);
 }
 
 void EmojiPlayer::handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase) {

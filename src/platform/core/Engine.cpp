@@ -301,6 +301,7 @@ void Engine::runFixedStep() {
         safeCall(c, "fixedUpdate", [&] { c.fixedUpdate(); });
     });
     runSystems(Phase::FixedStep, time_.fixedDeltaTime);
+    input_.consumeFixedStep();
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
 }
