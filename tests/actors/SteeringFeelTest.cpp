@@ -29,18 +29,38 @@ TEST(SteeringFeelTest, OneDragMovesTheJellyTheSameAtEveryFrameRate) {
     for (Drag d :
          {Drag{"a 150 px drag in 0.3 s", 150.0f / 540, 0.3f}, Drag{"a 300 px flick in 0.1 s", 300.0f / 540, 0.1f},
           Drag{"a 50 px drag in 1 s", 50.0f / 540, 1.0f}}) {
-        SteeringRig reference;
-        const DragResult want = reference.drag(d.share, d.seconds, everyFrame(50));
+        // One engine at a time: input and the main camera are the running engine's.
+        const DragResult want = SteeringRig().drag(d.share, d.seconds, everyFrame(50));
         ASSERT_GT(want.worldHalfSecondAfter, 0.2f) << d.name << ": the reference drag hardly moved the jelly";
         for (const Rate& r : rates) {
-            SteeringRig rig;
-            const DragResult got = rig.drag(d.share, d.seconds, r.times);
+            const DragResult got = SteeringRig().drag(d.share, d.seconds, r.times);
             EXPECT_NEAR(got.worldHalfSecondAfter, want.worldHalfSecondAfter, 0.08f * want.worldHalfSecondAfter)
                 << d.name << " at " << r.name;
             EXPECT_NEAR(got.worldTwoSecondsAfter, want.worldTwoSecondsAfter, 0.08f * want.worldTwoSecondsAfter)
                 << d.name << " at " << r.name;
         }
     }
+}
+
+// The prefab's steering data on a 540-wide screen at 60 frames a second: how far the jelly has gone
+// on the screen 2 s after the finger lifts, and a flick goes about as far as a slow drag of the same
+// length (a flick's drag beyond the per-step cap is used in the following steps, not dropped).
+TEST(SteeringFeelTest, TheGamesJellyGoesAboutAsFarAsTheFingerQuickOrSlow) {
+    struct Row {
+        float pixels, seconds;
+        float low, high; // screen pixels moved by 2 s after the lift
+    };
+    // One engine at a time: input and the main camera are the running engine's.
+    auto moved = [](float pixels, float seconds) {
+        return SteeringRig().drag(pixels / 540, seconds, everyFrame(60)).twoSecondsAfter;
+    };
+    for (Row r : {Row{150, 0.3f, 100, 200}, Row{150, 1.0f, 100, 200}, Row{300, 0.1f, 250, 550},
+                  Row{300, 0.3f, 250, 550}, Row{300, 1.0f, 250, 450}}) {
+        const float got = moved(r.pixels, r.seconds);
+        EXPECT_GE(got, r.low) << r.pixels << " px in " << r.seconds << " s";
+        EXPECT_LE(got, r.high) << r.pixels << " px in " << r.seconds << " s";
+    }
+    EXPECT_GE(moved(300, 0.1f), 0.8f * moved(300, 1.0f));
 }
 
 } // namespace
