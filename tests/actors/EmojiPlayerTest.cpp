@@ -165,6 +165,30 @@ TEST_F(EmojiPlayerTest, TouchesInFramesWithoutAFixedStepReachTheNextStepOnce) {
     }
 }
 
+// While the game is paused no fixed step runs; a drag on the pause menu pushes nothing after it, and
+// a finger lifted during the pause is up when play goes on.
+TEST_F(EmojiPlayerTest, ADragWhilePausedPushesNothingAndALiftDuringThePauseIsSeen) {
+    setRatio(0.02f, 60.0f);
+    h.touch(Kind::TouchDown, {100, 300});
+    h.frames(1);
+    ASSERT_TRUE(p->isTouchDown());
+    h.engine->setPaused(PauseReason::Player, true);
+    h.touch(Kind::TouchMove, {200, 300});
+    h.frames(1);
+    h.touch(Kind::TouchUp, {200, 300});
+    h.frames(1);
+    h.touch(Kind::TouchDown, {300, 300});
+    h.frames(1);
+    h.touch(Kind::TouchMove, {350, 300});
+    h.frames(1);
+    h.touch(Kind::TouchUp, {350, 300});
+    h.frames(1);
+    h.engine->setPaused(PauseReason::Player, false);
+    EXPECT_NEAR(stepChange().length(), 0.0f, 1e-3f);
+    EXPECT_FALSE(p->isTouchDown());
+    EXPECT_EQ(p->getAccumulatedTouchVector(), Vec2());
+}
+
 // A drag longer than the cap pushes at the cap in each step until all of it is used, also after the
 // finger lifts; a new press drops what is left.
 TEST_F(EmojiPlayerTest, TheDragBeyondTheCapIsUsedInTheNextStepsUntilANewPress) {

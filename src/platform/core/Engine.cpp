@@ -355,6 +355,7 @@ void Engine::pausedFrame(float dt) {
     time_.deltaTime = 0.0f;
     ++time_.frameCount;
     input_.beginFrame();
+    input_.dropFixedStepMotion();
     // Started before update, as in a running frame; a tree kept running may start more.
     for (size_t guard = 0; guard < 8; ++guard) {
         bool started = false;

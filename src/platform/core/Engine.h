@@ -52,8 +52,8 @@ public:
 // A paused frame (see setPaused) runs no fixed step and leaves the game clock, the accumulator and
 // the scheduler where they were: only the trees kept running while paused (start, update,
 // lateUpdate), the systems added to run while paused, the Render systems and end-of-frame
-// destruction run. Resuming continues the simulation exactly where it stopped; touches made while
-// paused wait in Input::fixedStep for the first step after it.
+// destruction run. Resuming continues the simulation exactly where it stopped; presses and releases
+// made while paused wait in Input::fixedStep for the first step after it, their moves do not.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});

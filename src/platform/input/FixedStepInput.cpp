@@ -71,6 +71,13 @@ void FixedStepInput::consume() {
     rebuildView();
 }
 
+void FixedStepInput::dropMotion() {
+    auto moved = [](const Touch& t) { return t.phase == TouchPhase::Moved; };
+    std::erase_if(entries_, moved);
+    std::erase_if(mouse_, moved);
+    rebuildView();
+}
+
 void FixedStepInput::reset() {
     entries_.clear();
     held_.clear();

@@ -30,6 +30,9 @@ public:
     void latch(const Input& frame);
     // A fixed step has read the view: what it held is spent; fingers still down stay as Stationary.
     void consume();
+    // Drops the moves not yet read and keeps presses and releases: a paused game takes no drag from
+    // the fingers on its menu, but knows afterwards which fingers are up.
+    void dropMotion();
     void reset();
 
 private:

@@ -70,6 +70,8 @@ public:
     const FixedStepInput& fixedStep() const { return fixedStep_; }
     // The engine calls this after each fixed step.
     void consumeFixedStep() { fixedStep_.consume(); }
+    // The engine calls this in a paused frame (see FixedStepInput::dropMotion).
+    void dropFixedStepMotion() { fixedStep_.dropMotion(); }
 
     // Events applied at the last beginFrame, for the recorder.
     const std::vector<InputEvent>& lastFrameEvents() const { return applied_; }

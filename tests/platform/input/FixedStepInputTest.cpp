@@ -119,6 +119,24 @@ TEST(FixedStepInputTest, AStepReadsEveryPressMoveAndReleaseSinceTheStepBeforeOnc
     }
 }
 
+// A paused game's frames drop the moves and keep the presses and releases.
+TEST(FixedStepInputTest, DroppingMotionKeepsPressesAndReleases) {
+    Input input;
+    input.push(ev(Kind::TouchDown, 10));
+    input.push(ev(Kind::MouseDown, 10));
+    input.beginFrame();
+    input.push(ev(Kind::TouchMove, 50));
+    input.push(ev(Kind::MouseMove, 50));
+    input.beginFrame();
+    input.dropFixedStepMotion();
+    input.push(ev(Kind::TouchUp, 50));
+    input.push(ev(Kind::MouseUp, 50));
+    input.beginFrame();
+    input.dropFixedStepMotion();
+    EXPECT_EQ(describe(input.fixedStep().touches()), "0B@10,0 0E@50,0 ");
+    EXPECT_EQ(describe(input.fixedStep().mouse(), "m"), "mB@10,0 mE@50,0 ");
+}
+
 TEST(FixedStepInputTest, ResetForgetsWhatNoStepHasRead) {
     Input input;
     input.push(ev(Kind::TouchDown, 10));
