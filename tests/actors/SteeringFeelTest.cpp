@@ -63,5 +63,18 @@ TEST(SteeringFeelTest, TheGamesJellyGoesAboutAsFarAsTheFingerQuickOrSlow) {
     EXPECT_GE(moved(300, 0.1f), 0.8f * moved(300, 1.0f));
 }
 
+// Dragging a little back and holding the finger is how a player stops the jelly: the brake takes it
+// to a stop within a few pixels, without flinging it back the other way.
+TEST(SteeringFeelTest, ASmallDragBackCatchesTheGamesJelly) {
+    struct Row {
+        float pixels, seconds;
+    };
+    for (Row r : {Row{150, 0.3f}, Row{300, 0.3f}, Row{300, 1.0f}}) {
+        const DragResult goesOn = SteeringRig().dragAndCatch(r.pixels / 540, r.seconds, 20.0f / 540, everyFrame(60));
+        EXPECT_LT(goesOn.twoSecondsAfter, 25.0f) << r.pixels << " px in " << r.seconds << " s";
+        EXPECT_GT(goesOn.twoSecondsAfter, -25.0f) << r.pixels << " px in " << r.seconds << " s";
+    }
+}
+
 } // namespace
 } // namespace jf::actors_test

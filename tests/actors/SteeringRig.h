@@ -129,6 +129,33 @@ struct SteeringRig {
         r.twoSecondsAfter = onScreen(start, centre());
         return r;
     }
+    // The stop gesture: a drag to the right across `share` of the width over `seconds`, then back by
+    // `backShare` over 0.1 s, the finger held still there. Returns how far the jelly goes on the
+    // screen from the end of the back move to 0.5 s and to 2 s later, pixels.
+    DragResult dragAndCatch(float share, float seconds, float backShare, const FrameTimes& times) {
+        const Vec2 from{0.2f * static_cast<float>(width), 0.5f * static_cast<float>(height)};
+        const float length = share * static_cast<float>(width), back = backShare * static_cast<float>(width);
+        push(InputEvent::Kind::TouchDown, from);
+        float t = frames(times, 1);
+        const float total = seconds + 0.1f;
+        for (bool atEnd = false; !atEnd;) {
+            atEnd = t >= total;
+            const float x = t < seconds ? length * t / seconds : length - back * std::min((t - seconds) / 0.1f, 1.0f);
+            push(InputEvent::Kind::TouchMove, from + Vec2(x, 0.0f));
+            t += frames(times, 1);
+        }
+        const Vec3 caught = centre();
+        DragResult r;
+        runFor(times, 0.5f);
+        r.worldHalfSecondAfter = centre().x - caught.x;
+        r.halfSecondAfter = onScreen(caught, centre());
+        runFor(times, 1.5f);
+        r.worldTwoSecondsAfter = centre().x - caught.x;
+        r.twoSecondsAfter = onScreen(caught, centre());
+        push(InputEvent::Kind::TouchUp, from + Vec2(length - back, 0.0f));
+        frames(times, 1);
+        return r;
+    }
     static float onScreen(Vec3 from, Vec3 to) {
         const Camera* c = Camera::main();
         return c->worldToScreenPoint(to).x - c->worldToScreenPoint(from).x;

@@ -52,5 +52,20 @@ int main(int argc, char** argv) {
                         r.twoSecondsAfter);
         }
     }
+    std::printf("\nThe stop gesture: a drag to the right, then 20 px back in 0.1 s and the finger held there;\n"
+                "how far the jelly goes on from the end of the back move.\n\n");
+    std::printf("| drag px | seconds | goes on by +0.5 s | by +2 s |\n|---:|---:|---:|---:|\n");
+    for (float length : {150.0f, 300.0f}) {
+        for (float seconds : {0.3f, 1.0f}) {
+            SteeringRig rig;
+            if (tryValues) {
+                rig.player().accelerationControlRatio = ratio;
+                rig.player().maxMovementForce = cap;
+                rig.player().brakeShare = brake;
+            }
+            const DragResult r = rig.dragAndCatch(length / 540.0f, seconds, 20.0f / 540.0f, everyFrame(fps));
+            std::printf("| %.0f | %.1f | %.0f | %.0f |\n", length, seconds, r.halfSecondAfter, r.twoSecondsAfter);
+        }
+    }
     return 0;
 }
