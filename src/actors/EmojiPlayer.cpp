@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Quat.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/softbody/SoftBodyActor.h"
 
 #include <stdexcept>
@@ -19,8 +20,9 @@ namespace jf {
 namespace {
 // Below this squared length a queued impulse or drag counts as none.
 constexpr float NONE_SQUARED = 1e-10f;
-// Share of the mean horizontal velocity the counter-drift brake removes per step.
-constexpr float BRAKE_SHARE = -0.1f;
+// Drags are measured in pixels of a view this wide (the 540 x 960 window the steering was tuned on),
+// so the same share of the screen steers the same on every screen.
+constexpr float REFERENCE_VIEW_WIDTH = 540.0f;
 const Vec3 FLAG_POINT{0.0f, 0.45f, 0.45f};
 // Vibration pulses: strength 0..1 and seconds.
 constexpr float DEATH_PULSE = 0.8f, DEATH_PULSE_SECONDS = 0.15f;
@@ -69,12 +71,16 @@ void EmojiPlayer::fixedUpdate() {
     }
 
     if (accumulatedTouchVector.sqrLength() >= NONE_SQUARED) {
-        Vec3 f(accumulatedTouchVector.x, accumulatedTouchVector.y, 0.0f);
-        if (f.length() > maxMovementForce)
-            f = f.normalized() * maxMovementForce;
+        // A step uses at most maxMovementForce of the drag; the rest waits for the next steps (until
+        // a press or release), so a fast drag pushes as far however the frames hand it in.
+        const float toReference = REFERENCE_VIEW_WIDTH / viewWidth();
+        const Vec2 drag = accumulatedTouchVector * toReference;
+        Vec2 used = drag;
+        if (used.length() > maxMovementForce)
+            used = maxMovementForce > 0.0f ? used.normalized() * maxMovementForce : Vec2();
         if (body)
-            body->addForce(f * accelerationControlRatio, ForceMode::VelocityChange);
-        accumulatedTouchVector = Vec2();
+            body->addForce(Vec3(used.x, used.y, 0.0f) * accelerationControlRatio, ForceMode::VelocityChange);
+        accumulatedTouchVector = maxMovementForce > 0.0f ? (drag - used) / toReference : Vec2();
     }
 
     if (touchDown) {
@@ -83,26 +89,23 @@ void EmojiPlayer::fixedUpdate() {
         if (a != d && d != 0.0f) {
             const float vx = calculateVelocity().x;
             if (getDirection(vx) == a && body)
-                body->addForce(Vec3(vx * BRAKE_SHARE, 0.0f, 0.0f), ForceMode::VelocityChange);
+                body->addForce(Vec3(-vx * brakeShare, 0.0f, 0.0f), ForceMode::VelocityChange);
         }
     }
 
     snapToZAxis();
 }
 
+// Reads what happened since the last fixed step, so no press or release is lost in a frame without
+// a step and no move counts twice in a frame with several.
 void EmojiPlayer::handleTouchInput() {
-    const Input& input = Input::current();
+    const FixedStepInput& input = Input::current().fixedStep();
     for (const Touch& touch : input.touches())
         handleTouch(touch.fingerId, touch.position, touch.phase);
     if (input.touchCount() > 0)
         return;
-    const Vec2 mouse = input.mousePosition();
-    if (input.getMouseButtonDown(0))
-        handleTouch(0, mouse, TouchPhase::Began);
-    if (input.getMouseButton(0))
-        handleTouch(0, mouse, TouchPhase::Moved);
-    if (input.getMouseButtonUp(0))
-        handleTouch(0, mouse, TouchPhase::Ended);
+    for (const Touch& press : input.mouse())
+        handleTouch(0, press.position, press.phase);
 }
 
 void EmojiPlayer::handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase) {
@@ -111,7 +114,8 @@ void EmojiPlayer::handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase 
         return;
     switch (touchPhase) {
     case TouchPhase::Ended:
-        endTouch = touchPosition;
+        // The drag made so far is still used: how far the jelly goes must not depend on whether a
+        // fixed step fell between the last move and the lift.
         resetTouchState(touchPosition);
         touchDown = false;
         break;
@@ -127,6 +131,7 @@ void EmojiPlayer::handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase 
     case TouchPhase::Began:
         touchDown = true;
         resetTouchState(touchPosition);
+        accumulatedTouchVector = Vec2();
         break;
     default:
         break;
@@ -137,7 +142,12 @@ void EmojiPlayer::resetTouchState(Vec2 touchPosition) {
     endTouch = touchPosition;
     lastMoveDelta = Vec2();
     playerPositionAtTouchPivot = bodyPosition();
-    accumulatedTouchVector = Vec2();
+}
+
+float EmojiPlayer::viewWidth() {
+    const Camera* camera = Camera::main();
+    const float width = camera ? camera->pixelRect().width : static_cast<float>(Screen::width());
+    return width >= 1.0f ? width : REFERENCE_VIEW_WIDTH;
 }
 
 float EmojiPlayer::getDirection(float value) {
@@ -194,7 +204,11 @@ void EmojiPlayer::describe(ComponentBuilder<EmojiPlayer>& b) {
         .field("checkpointFlagPrefab", &EmojiPlayer::checkpointFlagPrefab)
         .field("overheadArrowPrefab", &EmojiPlayer::overheadArrowPrefab)
         .field("accelerationControlRatio", &EmojiPlayer::accelerationControlRatio)
-        .field("maxMovementForce", &EmojiPlayer::maxMovementForce);
+        .range(0, 1e3)
+        .field("maxMovementForce", &EmojiPlayer::maxMovementForce)
+        .range(0, 1e6)
+        .field("brakeShare", &EmojiPlayer::brakeShare)
+        .range(0, 1);
 }
 
 } // namespace jf

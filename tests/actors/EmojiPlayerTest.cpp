@@ -1,5 +1,6 @@
 #include "actors/ActorHarness.h"
 #include "actors/OverheadArrow.h"
+#include "platform/render/RenderSystem.h"
 
 #include <cmath>
 
@@ -84,6 +85,161 @@ TEST_F(EmojiPlayerTest, TheMouseStandsInForAFingerWhenNoTouchIsDown) {
     h.touch(Kind::MouseUp, {125, 100});
     h.frames(1);
     EXPECT_FALSE(p->isTouchDown());
+}
+
+// Frames shorter than a fixed step (0.01 s) run no step; presses, moves and releases made in them
+// are read by the next step, once. Frames of 0.04 s run two steps, and the drag is used by one.
+TEST_F(EmojiPlayerTest, TouchesInFramesWithoutAFixedStepReachTheNextStepOnce) {
+    setRatio(0.02f, 60.0f);
+    auto shortFrame = [&] { h.engine->frame(0.01f); }; // the accumulator starts each case empty
+    struct Case {
+        const char* name;
+        std::function<void()> play; // ends right after the step that reads the last input
+        Vec3 expected;              // velocity change over the case
+        bool touchDownAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a release in a frame without a step lifts the finger: no brake from then on",
+         [&] {
+             h.touch(Kind::TouchDown, {100, 300});
+             h.frames(1);
+             h.touch(Kind::TouchUp, {100, 300});
+             shortFrame();
+             shortFrame();
+         },
+         {},
+         false},
+        {"a press in a frame without a step: the next drag measures from it, not from the last lift",
+         [&] {
+             h.touch(Kind::TouchDown, {400, 300});
+             h.frames(1);
+             h.touch(Kind::TouchUp, {400, 300});
+             h.frames(1);
+             h.touch(Kind::TouchDown, {100, 300});
+             shortFrame();
+             h.touch(Kind::TouchMove, {110, 300});
+             shortFrame();
+         },
+         {0.2f, 0, 0},
+         true},
+        {"a press and a move in frames without a step",
+         [&] {
+             h.touch(Kind::TouchDown, {100, 300});
+             shortFrame();
+             h.touch(Kind::TouchMove, {130, 290});
+             shortFrame();
+         },
+         {0.6f, -0.2f, 0},
+         true},
+        {"a drag read by the first of two steps in one frame is used once",
+         [&] {
+             h.touch(Kind::TouchDown, {100, 300});
+             h.frames(1);
+             h.touch(Kind::TouchMove, {140, 300});
+             h.engine->frame(0.04f);
+         },
+         {0.8f, 0, 0},
+         true},
+        {"moves over three frames without a step add up",
+         [&] {
+             h.touch(Kind::TouchDown, {100, 300});
+             h.frames(1);
+             for (float x : {105.0f, 115.0f, 130.0f}) {
+                 h.touch(Kind::TouchMove, {x, 300});
+                 h.engine->frame(0.005f);
+             }
+             h.engine->frame(0.005f);
+         },
+         {0.6f, 0, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        h.setVelocity(*p, {});
+        const Vec3 before = h.meanVelocity(*p);
+        c.play();
+        EXPECT_NEAR((h.meanVelocity(*p) - before - c.expected).length(), 0.0f, 0.01f) << c.name;
+        EXPECT_EQ(p->isTouchDown(), c.touchDownAfter) << c.name;
+        EXPECT_EQ(p->getAccumulatedTouchVector(), Vec2()) << c.name;
+        h.touch(Kind::TouchUp, {0, 0});
+        h.frames(1);
+    }
+}
+
+// While the game is paused no fixed step runs; a drag on the pause menu pushes nothing after it, and
+// a finger lifted during the pause is up when play goes on.
+TEST_F(EmojiPlayerTest, ADragWhilePausedPushesNothingAndALiftDuringThePauseIsSeen) {
+    setRatio(0.02f, 60.0f);
+    h.touch(Kind::TouchDown, {100, 300});
+    h.frames(1);
+    ASSERT_TRUE(p->isTouchDown());
+    h.engine->setPaused(PauseReason::Player, true);
+    h.touch(Kind::TouchMove, {200, 300});
+    h.frames(1);
+    h.touch(Kind::TouchUp, {200, 300});
+    h.frames(1);
+    h.touch(Kind::TouchDown, {300, 300});
+    h.frames(1);
+    h.touch(Kind::TouchMove, {350, 300});
+    h.frames(1);
+    h.touch(Kind::TouchUp, {350, 300});
+    h.frames(1);
+    h.engine->setPaused(PauseReason::Player, false);
+    EXPECT_NEAR(stepChange().length(), 0.0f, 1e-3f);
+    EXPECT_FALSE(p->isTouchDown());
+    EXPECT_EQ(p->getAccumulatedTouchVector(), Vec2());
+}
+
+// A drag longer than the cap pushes at the cap in each step until all of it is used, also after the
+// finger lifts; a new press drops what is left.
+TEST_F(EmojiPlayerTest, TheDragBeyondTheCapIsUsedInTheNextStepsUntilANewPress) {
+    setRatio(0.02f, 40.0f);
+    h.touch(Kind::TouchDown, {100, 300});
+    h.frames(1);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchMove, {200, 300}); }).x, 0.8f, 0.01f);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchUp, {200, 300}); }).x, 0.8f, 0.01f);
+    EXPECT_FALSE(p->isTouchDown());
+    EXPECT_NEAR(stepChange().x, 0.4f, 0.01f);
+    EXPECT_NEAR(stepChange().length(), 0.0f, 1e-3f);
+
+    h.touch(Kind::TouchDown, {100, 300});
+    h.frames(1);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchMove, {200, 300}); }).x, 0.8f, 0.01f);
+    EXPECT_NEAR(stepChange([&] { h.touch(Kind::TouchDown, {300, 300}); }).length(), 0.0f, 1e-3f);
+    EXPECT_EQ(p->getAccumulatedTouchVector(), Vec2());
+}
+
+// The same share of the view's width pushes the same on every screen; the view is the main camera's
+// (on a wide window it is the 9:16 strip in the middle).
+TEST(EmojiPlayerScreenWidthTest, TheSameShareOfTheViewPushesTheSameOnEveryScreen) {
+    struct Case {
+        int width, height;
+        float viewShare; // of the window's width that the camera's view takes
+    };
+    auto push = [](Case c) {
+        ActorHarness run;
+        RenderSystem::current().setScreenSize(c.width, c.height);
+        run.camera->getComponent<Camera>()->setRect({(1.0f - c.viewShare) / 2, 0, c.viewShare, 1});
+        run.load();
+        run.play();
+        EmojiPlayer& pl = run.player();
+        pl.accelerationControlRatio = 0.02f;
+        pl.maxMovementForce = 60.0f;
+        run.solver().gravity = Vec3();
+        run.solver().updateParameters();
+        run.setVelocity(pl, {});
+        const float view = static_cast<float>(c.width) * c.viewShare;
+        run.touch(Kind::TouchDown, {0.2f * view, 300});
+        run.frames(1);
+        const Vec3 before = run.meanVelocity(pl);
+        // A twentieth of the view to the right and a fortieth up: 27 and 13.5 pixels on a 540 view.
+        run.touch(Kind::TouchMove, {0.25f * view, 300 + 0.025f * view});
+        run.frames(1);
+        return run.meanVelocity(pl) - before;
+    };
+    const Vec3 reference = push({540, 960, 1.0f});
+    EXPECT_NEAR((reference - Vec3(0.54f, 0.27f, 0)).length(), 0.0f, 0.01f);
+    for (Case c : {Case{1080, 1920, 1.0f}, Case{720, 1280, 1.0f}, Case{1080, 2340, 1.0f}, Case{1920, 1080, 0.3164f}})
+        EXPECT_NEAR((push(c) - reference).length(), 0.0f, 0.01f) << c.width << "x" << c.height;
 }
 
 // The brake: a tenth of the mean horizontal velocity, while the finger moves against the side the

@@ -301,6 +301,7 @@ void Engine::runFixedStep() {
         safeCall(c, "fixedUpdate", [&] { c.fixedUpdate(); });
     });
     runSystems(Phase::FixedStep, time_.fixedDeltaTime);
+    input_.consumeFixedStep();
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = false;
 }
@@ -354,6 +355,7 @@ void Engine::pausedFrame(float dt) {
     time_.deltaTime = 0.0f;
     ++time_.frameCount;
     input_.beginFrame();
+    input_.dropFixedStepMotion();
     // Started before update, as in a running frame; a tree kept running may start more.
     for (size_t guard = 0; guard < 8; ++guard) {
         bool started = false;

@@ -46,12 +46,14 @@ public:
 // Owns the scenes, the clock, input and the services, and runs frames. A frame, in order:
 //   start pass (components enabled since the last pass), fixed steps (accumulator of the frame time,
 //   at most maximumDeltaTime of catch-up), each: fixedUpdate of every enabled component, then the
-//   FixedStep systems; start pass; update; AfterUpdate systems; delayed calls and routines;
-//   lateUpdate; Late systems; Render systems; end-of-frame destruction; a requested scene load.
+//   FixedStep systems, after which the input the step read (Input::fixedStep) is spent; start pass; update; AfterUpdate
+//   systems; delayed calls and routines; lateUpdate; Late systems; Render systems; end-of-frame destruction; a
+//   requested scene load.
 // A paused frame (see setPaused) runs no fixed step and leaves the game clock, the accumulator and
 // the scheduler where they were: only the trees kept running while paused (start, update,
 // lateUpdate), the systems added to run while paused, the Render systems and end-of-frame
-// destruction run. Resuming continues the simulation exactly where it stopped.
+// destruction run. Resuming continues the simulation exactly where it stopped; presses and releases
+// made while paused wait in Input::fixedStep for the first step after it, their moves do not.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});

@@ -40,6 +40,7 @@ void Input::reset() {
     keysDown_.clear();
     keysUp_.clear();
     text_.clear();
+    fixedStep_.reset();
 }
 
 void Input::beginFrame() {
@@ -152,6 +153,7 @@ void Input::beginFrame() {
             mouseHeld_ = false;
         }
     }
+    fixedStep_.latch(*this);
 }
 
 } // namespace jf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/input/FixedStepInput.h"
+#include "platform/input/Touch.h"
 #include "platform/math/Vec2.h"
 
 #include <set>
@@ -8,17 +10,6 @@
 #include <vector>
 
 namespace jf {
-
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-
-// One finger on the screen this frame. Positions are window pixels with the origin at the
-// bottom-left corner and y growing upwards; deltaPosition is the motion since the last frame.
-struct Touch {
-    int fingerId = 0;
-    Vec2 position;
-    Vec2 deltaPosition;
-    TouchPhase phase = TouchPhase::Began;
-};
 
 // Raw input events, as a window or an input script delivers them between two frames.
 struct InputEvent {
@@ -75,6 +66,13 @@ public:
     // When on, the mouse also acts as finger 0 (desktop play without a touch screen).
     bool simulateTouchesWithMouse = false;
 
+    // What fixed steps read instead of this frame's state (see FixedStepInput); beginFrame adds to it.
+    const FixedStepInput& fixedStep() const { return fixedStep_; }
+    // The engine calls this after each fixed step.
+    void consumeFixedStep() { fixedStep_.consume(); }
+    // The engine calls this in a paused frame (see FixedStepInput::dropMotion).
+    void dropFixedStepMotion() { fixedStep_.dropMotion(); }
+
     // Events applied at the last beginFrame, for the recorder.
     const std::vector<InputEvent>& lastFrameEvents() const { return applied_; }
 
@@ -87,6 +85,7 @@ private:
     std::set<std::string, std::less<>> keysHeld_, keysDown_, keysUp_;
     std::string text_;
     const void* keyboardOwner_ = nullptr;
+    FixedStepInput fixedStep_;
 };
 
 } // namespace jf
