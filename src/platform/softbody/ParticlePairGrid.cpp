@@ -1,14 +1,21 @@
 #include "platform/softbody/ParticlePairGrid.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace jf {
 namespace {
 
 constexpr long MAX_PAIR_GRID_CELLS = 1 << 15;
-constexpr long MIN_SHARED_GRID_CELLS = 1 << 15;
+constexpr double RANGE_MARGIN = 1.001;
+constexpr double MIN_SHARED_GRID_CELLS = 1 << 15;
+constexpr double MAX_CELLS_ALONG = 1 << 20;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
 
 bool finite(const Float4& p) {
@@ -19,24 +26,32 @@ bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
     return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
 }
 
-// Cell coordinate along one axis of the shared grid; `offset` is never negative.
-int cellAlong(float offset, float invCell, int cells) {
-    const float f = offset * invCell;
-    return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(f);
+// Cell coordinate along one axis of the shared grid; `offset` is never negative and below
+// MAX_CELLS_ALONG cells.
+int cellAlong(float offset, float invCell) {
+    return static_cast<int>(offset * invCell);
 }
 
-// Minimum of each cell and its two neighbours along one axis (stride between neighbours, count along it).
-void minAlong(const std::vector<int>& in, std::vector<int>& out, int stride, int count) {
-    const int total = static_cast<int>(in.size());
-    for (int c = 0; c < total; ++c) {
-        const int k = (c / stride) % count;
-        int m = in[c];
-        if (k > 0)
-            m = std::min(m, in[c - stride]);
-        if (k + 1 < count)
-            m = std::min(m, in[c + stride]);
-        out[c] = m;
-    }
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneMask __attribute__((vector_size(16)));
+
+Lanes loadLanes(const float* f) {
+    Lanes v;
+    std::memcpy(&v, f, sizeof v);
+    return v;
+}
+
+Lanes splat(float x) {
+    return Lanes{x, x, x, x};
+}
+
+// Bit k set where lane k of a comparison result is true.
+unsigned laneBits(LaneMask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u) | (m[2] != 0 ? 4u : 0u) | (m[3] != 0 ? 8u : 0u);
+#endif
 }
 
 } // namespace
@@ -48,182 +63,238 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     if (queries.empty())
         return;
     buildGrid(positions, queries);
-    gatherCandidates(positions, queries);
-
-    // The candidates grouped by query, each group in the order found.
-    queryStart_.assign(queries.size() + 1, 0);
-    for (const Candidate& c : candidates_)
-        ++queryStart_[static_cast<size_t>(c.query) + 1];
-    for (size_t q = 0; q < queries.size(); ++q)
-        queryStart_[q + 1] += queryStart_[q];
-    byQuery_.resize(candidates_.size());
-    for (const Candidate& c : candidates_)
-        byQuery_[queryStart_[c.query]++] = c;
-    for (size_t q = queries.size(); q > 0; --q)
-        queryStart_[q] = queryStart_[q - 1];
-    queryStart_[0] = 0;
-
     for (size_t q = 0; q < queries.size(); ++q) {
-        const std::span<const Candidate> group{byQuery_.data() + queryStart_[q], byQuery_.data() + queryStart_[q + 1]};
-        if (!group.empty())
-            orderPairs(positions, velocities, queries[q], group, margin, dt);
+        gatherCandidates(queries[q]);
+        if (!candidates_.empty())
+            orderPairs(positions, velocities, queries[q], candidates_, margin, dt);
         pairStart_[q + 1] = static_cast<int>(pairs_.size());
     }
 }
 
 void ParticlePairGrid::buildGrid(std::span<const Float4> positions, std::span<const BodyPairQuery> queries) {
-    bodies_.clear();
+    grids_.clear();
     int maxSlot = 0;
     for (const BodyPairQuery& q : queries)
         maxSlot = std::max({maxSlot, q.aBody, q.bBody});
-    bodySeen_.assign(static_cast<size_t>(maxSlot) + 1, 0);
+    gridOf_.assign(static_cast<size_t>(maxSlot) + 1, -1);
     auto add = [&](int body, int first, int count) {
-        if (bodySeen_[body] == 0) {
-            bodies_.push_back({body, first, count});
-            bodySeen_[body] = static_cast<int>(bodies_.size());
+        if (gridOf_[body] < 0) {
+            gridOf_[body] = static_cast<int>(grids_.size());
+            grids_.push_back({body, first, count, {}, {}, {}, {}, 0, false, 0, 0});
         }
     };
-    float maxRange = 0.0f;
+    ranges_.clear();
     for (const BodyPairQuery& q : queries) {
         add(q.aBody, q.aFirst, q.aCount);
         add(q.bBody, q.bFirst, q.bCount);
-        maxRange = std::max(maxRange, q.range);
+        ranges_.push_back(q.range);
     }
-    std::sort(bodies_.begin(), bodies_.end(), [](const BodyRange& x, const BodyRange& y) { return x.body < y.body; });
+    std::sort(grids_.begin(), grids_.end(), [](const BodyGrid& x, const BodyGrid& y) { return x.body < y.body; });
+    for (int g = 0; g < static_cast<int>(grids_.size()); ++g)
+        gridOf_[grids_[g].body] = g;
 
     Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     int entries = 0;
-    for (const BodyRange& b : bodies_)
-        for (int i = b.first; i < b.first + b.count; ++i)
+    for (BodyGrid& g : grids_) {
+        g.boundsMin = Vec3{1e30f, 1e30f, 1e30f};
+        g.boundsMax = Vec3{-1e30f, -1e30f, -1e30f};
+        for (int i = g.first; i < g.first + g.count; ++i)
             if (finite(positions[i])) {
-                mn = Vec3::min(mn, positions[i].xyz());
-                mx = Vec3::max(mx, positions[i].xyz());
+                g.boundsMin = Vec3::min(g.boundsMin, positions[i].xyz());
+                g.boundsMax = Vec3::max(g.boundsMax, positions[i].xyz());
                 ++entries;
             }
+        mn = Vec3::min(mn, g.boundsMin);
+        mx = Vec3::max(mx, g.boundsMax);
+    }
     if (entries == 0)
         mn = mx = Vec3{};
     origin_ = mn;
     // A little over the largest range, so that rounding never puts two particles within range of each
-    // other more than one cell apart.
-    double cell = std::max(static_cast<double>(maxRange) * 1.001 + 1e-6, 1e-6);
-    const Vec3 size = mx - mn;
-    auto cellsAlong = [&](float extent) { return std::floor(static_cast<double>(extent) / cell) + 1.0; };
-    const double limit = static_cast<double>(std::max(MIN_SHARED_GRID_CELLS, 4L * entries));
-    while (cellsAlong(size.x) * cellsAlong(size.y) * cellsAlong(size.z) > limit)
+    // other more than one cell apart. Coarser when the bodies' cells would be too many or too far apart.
+    const float maxRange = *std::max_element(ranges_.begin(), ranges_.end());
+    double cell = std::max(static_cast<double>(maxRange) * RANGE_MARGIN + 1e-6, 1e-6);
+    const Vec3 span = mx - mn;
+    const double limit = std::max(MIN_SHARED_GRID_CELLS, 8.0 * entries);
+    auto cellsOf = [&](const BodyGrid& g) {
+        double n = 1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float lo = axis == 0 ? g.boundsMin.x : axis == 1 ? g.boundsMin.y : g.boundsMin.z;
+            const float hi = axis == 0 ? g.boundsMax.x : axis == 1 ? g.boundsMax.y : g.boundsMax.z;
+            n *= std::floor(static_cast<double>(hi - lo) / cell) + 2.0;
+        }
+        return n;
+    };
+    for (;;) {
+        double total = 0.0;
+        for (const BodyGrid& g : grids_)
+            if (g.boundsMin.x <= g.boundsMax.x)
+                total += cellsOf(g);
+        const double along = static_cast<double>(std::max({span.x, span.y, span.z})) / cell;
+        if (total <= limit && along < MAX_CELLS_ALONG)
+            break;
         cell *= 2.0;
-    nx_ = static_cast<int>(cellsAlong(size.x));
-    ny_ = static_cast<int>(cellsAlong(size.y));
-    nz_ = static_cast<int>(cellsAlong(size.z));
+    }
     invCell_ = static_cast<float>(1.0 / cell);
-    const int cellCount = nx_ * ny_ * nz_;
+
+    int cellCount = 0;
+    for (BodyGrid& g : grids_) {
+        if (g.boundsMin.x > g.boundsMax.x) {
+            // No particle with a finite position: an empty box.
+            g.lo[0] = g.lo[1] = g.lo[2] = 0;
+            g.hi[0] = g.hi[1] = g.hi[2] = -1;
+        } else {
+            g.lo[0] = cellAlong(g.boundsMin.x - origin_.x, invCell_);
+            g.lo[1] = cellAlong(g.boundsMin.y - origin_.y, invCell_);
+            g.lo[2] = cellAlong(g.boundsMin.z - origin_.z, invCell_);
+            g.hi[0] = cellAlong(g.boundsMax.x - origin_.x, invCell_);
+            g.hi[1] = cellAlong(g.boundsMax.y - origin_.y, invCell_);
+            g.hi[2] = cellAlong(g.boundsMax.z - origin_.z, invCell_);
+        }
+        g.cellBase = cellCount;
+        cellCount += (g.hi[0] - g.lo[0] + 1) * (g.hi[1] - g.lo[1] + 1) * (g.hi[2] - g.lo[2] + 1);
+    }
 
     cellStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
     entryCell_.clear();
-    for (const BodyRange& b : bodies_)
-        for (int i = b.first; i < b.first + b.count; ++i)
+    for (const BodyGrid& g : grids_) {
+        const int nx = g.hi[0] - g.lo[0] + 1, ny = g.hi[1] - g.lo[1] + 1;
+        for (int i = g.first; i < g.first + g.count; ++i)
             if (finite(positions[i])) {
                 const Vec3 p = positions[i].xyz();
-                const int cx = cellAlong(p.x - origin_.x, invCell_, nx_);
-                const int cy = cellAlong(p.y - origin_.y, invCell_, ny_);
-                const int cz = cellAlong(p.z - origin_.z, invCell_, nz_);
-                const int c = (cz * ny_ + cy) * nx_ + cx;
+                const int cx = cellAlong(p.x - origin_.x, invCell_) - g.lo[0];
+                const int cy = cellAlong(p.y - origin_.y, invCell_) - g.lo[1];
+                const int cz = cellAlong(p.z - origin_.z, invCell_) - g.lo[2];
+                const int c = g.cellBase + (cz * ny + cy) * nx + cx;
                 entryCell_.push_back(c);
                 ++cellStart_[static_cast<size_t>(c) + 1];
             }
+    }
     for (int c = 0; c < cellCount; ++c)
         cellStart_[c + 1] += cellStart_[c];
-    entryX_.resize(static_cast<size_t>(entries));
-    entryY_.resize(static_cast<size_t>(entries));
-    entryZ_.resize(static_cast<size_t>(entries));
-    entryBody_.resize(static_cast<size_t>(entries));
+    const size_t padded = static_cast<size_t>(entries) + 3;
+    entryX_.resize(padded);
+    entryY_.resize(padded);
+    entryZ_.resize(padded);
     entryIndex_.resize(static_cast<size_t>(entries));
-    cellMinBody_.assign(static_cast<size_t>(cellCount), INT_MAX);
     int e = 0;
-    for (const BodyRange& b : bodies_)
-        for (int i = b.first; i < b.first + b.count; ++i)
+    for (const BodyGrid& g : grids_)
+        for (int i = g.first; i < g.first + g.count; ++i)
             if (finite(positions[i])) {
-                const int c = entryCell_[e++];
-                const int slot = cellStart_[c]++;
+                const int slot = cellStart_[entryCell_[e++]]++;
                 entryX_[slot] = positions[i].x;
                 entryY_[slot] = positions[i].y;
                 entryZ_[slot] = positions[i].z;
-                entryBody_[slot] = b.body;
                 entryIndex_[slot] = i;
-                cellMinBody_[c] = std::min(cellMinBody_[c], b.body);
             }
     // The fill advanced every start to the next cell's start; shift back.
     for (int c = cellCount; c > 0; --c)
         cellStart_[c] = cellStart_[c - 1];
     cellStart_[0] = 0;
 
-    nearMinBody_.resize(static_cast<size_t>(cellCount));
-    scratchMinBody_.resize(static_cast<size_t>(cellCount));
-    minAlong(cellMinBody_, nearMinBody_, 1, nx_);
-    minAlong(nearMinBody_, scratchMinBody_, nx_, ny_);
-    minAlong(scratchMinBody_, nearMinBody_, nx_ * ny_, nz_);
+    // Occupied cells as one bit per cell along x, and the same grown by one cell every way, for bodies
+    // narrow enough (with the growth, 64 cells along x).
+    occupancy_.clear();
+    nearOccupancy_.clear();
+    for (BodyGrid& g : grids_) {
+        const int nx = g.hi[0] - g.lo[0] + 1, ny = g.hi[1] - g.lo[1] + 1, nz = g.hi[2] - g.lo[2] + 1;
+        g.masked = nx + 2 <= 64 && nx > 0;
+        if (!g.masked)
+            continue;
+        g.rowBase = static_cast<int>(occupancy_.size());
+        for (int r = 0; r < ny * nz; ++r) {
+            std::uint64_t m = 0;
+            const int row = g.cellBase + r * nx;
+            for (int x = 0; x < nx; ++x)
+                if (cellStart_[row + x + 1] > cellStart_[row + x])
+                    m |= std::uint64_t{1} << x;
+            occupancy_.push_back(m);
+        }
+        g.nearRowBase = static_cast<int>(nearOccupancy_.size());
+        for (int z = -1; z <= nz; ++z)
+            for (int y = -1; y <= ny; ++y) {
+                std::uint64_t m = 0;
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        const int zz = z + dz, yy = y + dy;
+                        if (zz < 0 || zz >= nz || yy < 0 || yy >= ny)
+                            continue;
+                        const std::uint64_t o = occupancy_[g.rowBase + zz * ny + yy];
+                        m |= o | (o << 1) | (o << 2); // bit k: cell lo - 1 + k
+                    }
+                nearOccupancy_.push_back(m);
+            }
+    }
 }
 
-void ParticlePairGrid::gatherCandidates(std::span<const Float4> positions, std::span<const BodyPairQuery> queries) {
+void ParticlePairGrid::gatherCandidates(const BodyPairQuery& query) {
     candidates_.clear();
-    queriesByB_.resize(queries.size());
-    for (size_t q = 0; q < queries.size(); ++q)
-        queriesByB_[q] = static_cast<int>(q);
-    std::sort(queriesByB_.begin(), queriesByB_.end(), [&](int x, int y) {
-        return queries[x].bBody != queries[y].bBody ? queries[x].bBody < queries[y].bBody : x < y;
-    });
-    partnerQuery_.assign(bodySeen_.size(), -1);
+    const BodyGrid& a = grids_[gridOf_[query.aBody]];
+    const BodyGrid& b = grids_[gridOf_[query.bBody]];
+    // Only b's cells next to or inside a's cell box can hold a j with an i of a in the 27 cells round it.
+    const int bx0 = std::max(b.lo[0], a.lo[0] - 1), bx1 = std::min(b.hi[0], a.hi[0] + 1);
+    const int by0 = std::max(b.lo[1], a.lo[1] - 1), by1 = std::min(b.hi[1], a.hi[1] + 1);
+    const int bz0 = std::max(b.lo[2], a.lo[2] - 1), bz1 = std::min(b.hi[2], a.hi[2] + 1);
+    if (bx0 > bx1 || by0 > by1 || bz0 > bz1)
+        return;
     // Local copies: the candidate list's growth cannot then make the compiler reload them per entry.
     const int* const cellStart = cellStart_.data();
-    const int* const nearMin = nearMinBody_.data();
-    const int* const cellMin = cellMinBody_.data();
     const float* const ex = entryX_.data();
     const float* const ey = entryY_.data();
     const float* const ez = entryZ_.data();
-    const int* const entryBody = entryBody_.data();
     const int* const entryIndex = entryIndex_.data();
-    int* const partner = partnerQuery_.data();
-    for (size_t g = 0; g < queriesByB_.size();) {
-        const BodyPairQuery& first = queries[queriesByB_[g]];
-        const int bodyB = first.bBody;
-        size_t end = g;
-        while (end < queriesByB_.size() && queries[queriesByB_[end]].bBody == bodyB) {
-            partner[queries[queriesByB_[end]].aBody] = queriesByB_[end];
-            ++end;
-        }
-        for (int j = first.bFirst; j < first.bFirst + first.bCount; ++j) {
-            if (!finite(positions[j]))
-                continue;
-            const Vec3 p = positions[j].xyz();
-            const int cx = cellAlong(p.x - origin_.x, invCell_, nx_);
-            const int cy = cellAlong(p.y - origin_.y, invCell_, ny_);
-            const int cz = cellAlong(p.z - origin_.z, invCell_, nz_);
-            // Only particles with a lower body's particle nearby can be the j of a pair.
-            if (nearMin[(cz * ny_ + cy) * nx_ + cx] >= bodyB)
-                continue;
-            for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz_ - 1); ++z)
-                for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny_ - 1); ++y)
-                    for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx_ - 1); ++x) {
-                        // A cell's entries come by body slot, so those of lower bodies are its first ones.
-                        const int c = (z * ny_ + y) * nx_ + x;
-                        if (cellMin[c] >= bodyB)
-                            continue;
-                        const int to = cellStart[c + 1];
-                        for (int e = cellStart[c]; e < to && entryBody[e] < bodyB; ++e) {
-                            const int q = partner[entryBody[e]];
-                            if (q < 0)
-                                continue;
-                            const float dx = ex[e] - p.x, dy = ey[e] - p.y, dz = ez[e] - p.z;
-                            const float d2 = dx * dx + dy * dy + dz * dz;
-                            const float range = queries[q].range;
-                            if (d2 < range * range)
-                                candidates_.push_back({q, entryIndex[e], j, d2});
+    const Lanes range2 = splat(query.range * query.range);
+    const int anx = a.hi[0] - a.lo[0] + 1, any = a.hi[1] - a.lo[1] + 1;
+    const int bnx = b.hi[0] - b.lo[0] + 1, bny = b.hi[1] - b.lo[1] + 1;
+    const bool masked = a.masked && b.masked;
+    for (int cz = bz0; cz <= bz1; ++cz)
+        for (int cy = by0; cy <= by1; ++cy) {
+            const int bRow = b.cellBase + ((cz - b.lo[2]) * bny + (cy - b.lo[1])) * bnx - b.lo[0];
+            const int z0 = std::max(cz - 1, a.lo[2]), z1 = std::min(cz + 1, a.hi[2]);
+            const int y0 = std::max(cy - 1, a.lo[1]), y1 = std::min(cy + 1, a.hi[1]);
+            // b's occupied cells of this row that have an occupied cell of a among their 27.
+            std::uint64_t cells = ~std::uint64_t{0};
+            if (masked) {
+                const std::uint64_t occupied = occupancy_[b.rowBase + (cz - b.lo[2]) * bny + (cy - b.lo[1])];
+                const std::uint64_t near =
+                    nearOccupancy_[a.nearRowBase + (cz - a.lo[2] + 1) * (any + 2) + (cy - a.lo[1] + 1)];
+                cells = 0;
+                for (std::uint64_t m = occupied; m != 0; m &= m - 1) {
+                    const int x = b.lo[0] + __builtin_ctzll(m);
+                    if (x >= bx0 && x <= bx1 && ((near >> (x - a.lo[0] + 1)) & 1u) != 0)
+                        cells |= std::uint64_t{1} << (x - bx0);
+                }
+                if (cells == 0)
+                    continue;
+            }
+            for (int cx = bx0; cx <= bx1; ++cx) {
+                if (cx - bx0 < 64 && ((cells >> (cx - bx0)) & 1u) == 0)
+                    continue;
+                const int x0 = std::max(cx - 1, a.lo[0]), x1 = std::min(cx + 1, a.hi[0]);
+                const int jTo = cellStart[bRow + cx + 1];
+                for (int je = cellStart[bRow + cx]; je < jTo; ++je) {
+                    const int j = entryIndex[je];
+                    const Lanes px = splat(ex[je]), py = splat(ey[je]), pz = splat(ez[je]);
+                    for (int z = z0; z <= z1; ++z)
+                        for (int y = y0; y <= y1; ++y) {
+                            const int row = a.cellBase + ((z - a.lo[2]) * any + (y - a.lo[1])) * anx - a.lo[0];
+                            const int to = cellStart[row + x1 + 1];
+                            // Four entries at a time; each lane does the scalar (q - p).sqrLength().
+                            for (int e = cellStart[row + x0]; e < to; e += 4) {
+                                const Lanes dx = loadLanes(ex + e) - px, dy = loadLanes(ey + e) - py,
+                                            dz = loadLanes(ez + e) - pz;
+                                const Lanes d2 = dx * dx + dy * dy + dz * dz;
+                                unsigned near = laneBits(d2 < range2) & ((1u << std::min(to - e, 4)) - 1u);
+                                while (near != 0) {
+                                    const int lane = __builtin_ctz(near);
+                                    near &= near - 1u;
+                                    candidates_.push_back({entryIndex[e + lane], j, d2[lane]});
+                                }
+                            }
                         }
-                    }
+                }
+            }
         }
-        for (size_t k = g; k < end; ++k)
-            partner[queries[queriesByB_[k]].aBody] = -1;
-        g = end;
-    }
 }
 
 void ParticlePairGrid::orderPairs(std::span<const Float4> positions, std::span<const Float4> velocities,

@@ -3,6 +3,7 @@
 #include "platform/math/Vec3.h"
 #include "platform/softbody/Float4.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -48,7 +49,6 @@ public:
 
 private:
     struct Candidate {
-        int query;
         int i;
         int j;
         float d2;
@@ -59,36 +59,36 @@ private:
         int i;
     };
     void buildGrid(std::span<const Float4> positions, std::span<const BodyPairQuery> queries);
-    void gatherCandidates(std::span<const Float4> positions, std::span<const BodyPairQuery> queries);
+    void gatherCandidates(const BodyPairQuery& query);
     void orderPairs(std::span<const Float4> positions, std::span<const Float4> velocities, const BodyPairQuery& q,
                     std::span<const Candidate> candidates, float margin, float dt);
 
-    // Bodies with a part in any query, by slot, ascending; their first particle and count.
-    struct BodyRange {
-        int body;
+    // Each body with a part in any query has its own grid over the cells its particles occupy, in cell
+    // coordinates shared by all bodies; entries of a body's grid come cell by cell, x fastest.
+    struct BodyGrid {
+        int body; // solver slot
         int first;
         int count;
+        Vec3 boundsMin, boundsMax; // of its particles with finite positions
+        int lo[3], hi[3];          // cell box of its particles
+        int cellBase;              // into cellStart_
+        bool masked;               // has occupancy rows (narrow enough along x)
+        int rowBase;               // into occupancy_: one row per (y, z) of its cell box
+        int nearRowBase;           // into nearOccupancy_: one row per (y, z) of the box grown by one cell
     };
-    std::vector<BodyRange> bodies_;
-    std::vector<int> bodySeen_; // by slot: index into bodies_ + 1, 0 for none
-
-    // The grid: cells along x fastest, each cell's entries in solver index order.
+    std::vector<BodyGrid> grids_; // ascending by slot
+    std::vector<int> gridOf_;     // by slot: index into grids_, or -1
     Vec3 origin_;
     float invCell_ = 1.0f;
-    int nx_ = 1, ny_ = 1, nz_ = 1;
+    std::vector<float> ranges_; // of the queries
     std::vector<int> cellStart_;
-    std::vector<int> cellMinBody_;    // lowest body slot in the cell (or a large number when empty)
-    std::vector<int> nearMinBody_;    // lowest body slot in the cell and its 26 neighbours
-    std::vector<int> scratchMinBody_; // for the separable neighbourhood minimum
-    std::vector<float> entryX_, entryY_, entryZ_;
-    std::vector<int> entryBody_, entryIndex_;
-    std::vector<int> entryCell_; // by entry in fill order (solver order), for the counting sort
+    std::vector<float> entryX_, entryY_, entryZ_; // padded by three, so four lanes may always be read
+    std::vector<int> entryIndex_;
+    std::vector<std::uint64_t> occupancy_;     // bit x - lo.x set when the cell holds a particle
+    std::vector<std::uint64_t> nearOccupancy_; // bit x - lo.x + 1 set when a cell within one is occupied
+    std::vector<int> entryCell_;               // by particle in fill order, for the counting sort
 
-    std::vector<int> partnerQuery_; // by body slot: the query pairing it with the body being searched, or -1
-    std::vector<int> queriesByB_;   // query indices ordered by b's slot
     std::vector<Candidate> candidates_;
-    std::vector<Candidate> byQuery_;
-    std::vector<int> queryStart_;
     std::vector<Ordered> ordered_;
     std::vector<ParticleIndexPair> pairs_;
     std::vector<int> pairStart_;
