@@ -507,18 +507,21 @@ void ParticleSolver::gatherParticlePairs(float dt) {
     });
     bodyPairs_.clear();
     for (size_t k = 0; k < sweepOrder_.size(); ++k) {
-        const float reachX = bodies_[sweepOrder_[k]].boundsMax.x;
-        for (size_t m = k + 1; m < sweepOrder_.size() && bodies_[sweepOrder_[m]].boundsMin.x <= reachX; ++m)
+        const Body& first = bodies_[sweepOrder_[k]];
+        for (size_t m = k + 1; m < sweepOrder_.size() && bodies_[sweepOrder_[m]].boundsMin.x <= first.boundsMax.x;
+             ++m) {
+            const Body& second = bodies_[sweepOrder_[m]];
+            if ((first.asleep && second.asleep) || (first.mass <= 0.0f && second.mass <= 0.0f) ||
+                !overlaps(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax))
+                continue;
             bodyPairs_.push_back({std::min(sweepOrder_[k], sweepOrder_[m]), std::max(sweepOrder_[k], sweepOrder_[m])});
+        }
     }
     std::sort(bodyPairs_.begin(), bodyPairs_.end());
     pairQueries_.clear();
     for (const auto& [ba, bb] : bodyPairs_) {
         Body& a = bodies_[ba];
         Body& b = bodies_[bb];
-        if (!a.alive || !b.alive || (a.asleep && b.asleep) || (a.mass <= 0.0f && b.mass <= 0.0f) ||
-            !overlaps(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax))
-            continue;
         // Only the motion of one body relative to the other can close a gap between their particles.
         const float closing = std::min((a.meanVelocity - b.meanVelocity).length() + a.speedDeviation + b.speedDeviation,
                                        a.maxSpeed + b.maxSpeed);
