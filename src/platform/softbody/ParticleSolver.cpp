@@ -495,8 +495,8 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
 
 void ParticleSolver::gatherParticlePairs(float dt) {
     pairs_.clear();
-    // Body pairs whose bounds overlap along x, found by a sweep over the bodies sorted by their lower x
-    // bound, then taken in slot order.
+    // Body pairs whose bounds overlap, found by a sweep over the bodies sorted by their lower x bound,
+    // then taken in slot order.
     sweepOrder_.clear();
     for (int k = 0; k < static_cast<int>(bodies_.size()); ++k)
         if (bodies_[k].alive && !std::isnan(bodies_[k].boundsMin.x) && !std::isnan(bodies_[k].boundsMax.x))
