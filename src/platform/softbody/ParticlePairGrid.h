@@ -32,12 +32,12 @@ struct ParticleIndexPair {
     int j;
 };
 
-// Finds the particle pairs of many body pairs at once: one grid over every particle of the bodies
-// involved is built per step, instead of one per pair of bodies. A pair (i, j) is found when the
-// particles are closer than the query's range and than rr + margin + min(|vi - vj| dt, rr).
-// The pairs of each query come in a fixed order: by j, then by the cell of i in a grid of cell size
-// `range` (doubled until it has at most 32,768 cells) laid over a's particles within reach of b,
-// then by i; the solver's results depend on that order bit for bit.
+// Finds the particle pairs of body pairs. For each pair of bodies, a dense grid (cell size `range`,
+// doubled until it has at most 32,768 cells) is laid over a's particles within reach of b's bounding
+// sphere and looked up by b's particles within reach of a's. A pair (i, j) is found when the particles
+// are closer than the query's range and than rr + margin + min(|vi - vj| dt, rr). The pairs of each
+// query come in a fixed order, by j, then by the cell of i, then by i; the solver's results depend on
+// that order bit for bit.
 class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
@@ -48,48 +48,15 @@ public:
     }
 
 private:
-    struct Candidate {
-        int i;
-        int j;
-        float d2;
-    };
-    struct Ordered {
-        int j;
-        int cell;
-        int i;
-    };
-    void buildGrid(std::span<const Float4> positions, std::span<const BodyPairQuery> queries);
-    void gatherCandidates(const BodyPairQuery& query);
-    void orderPairs(std::span<const Float4> positions, std::span<const Float4> velocities, const BodyPairQuery& q,
-                    std::span<const Candidate> candidates, float margin, float dt);
+    void findPairs(std::span<const Float4> positions, std::span<const Float4> velocities, const BodyPairQuery& q,
+                   float margin, float dt);
 
-    // Each body with a part in any query has its own grid over the cells its particles occupy, in cell
-    // coordinates shared by all bodies; entries of a body's grid come cell by cell, x fastest.
-    struct BodyGrid {
-        int body; // solver slot
-        int first;
-        int count;
-        Vec3 boundsMin, boundsMax; // of its particles with finite positions
-        int lo[3], hi[3];          // cell box of its particles
-        int cellBase;              // into cellStart_
-        bool masked;               // has occupancy rows (narrow enough along x)
-        int rowBase;               // into occupancy_: one row per (y, z) of its cell box
-        int nearRowBase;           // into nearOccupancy_: one row per (y, z) of the box grown by one cell
-    };
-    std::vector<BodyGrid> grids_; // ascending by slot
-    std::vector<int> gridOf_;     // by slot: index into grids_, or -1
-    Vec3 origin_;
-    float invCell_ = 1.0f;
-    std::vector<float> ranges_; // of the queries
+    // Scratch of one body pair's grid, kept between calls so that a step allocates nothing.
+    std::vector<int> subset_; // a's particles within reach of b
     std::vector<int> cellStart_;
-    std::vector<float> entryX_, entryY_, entryZ_; // padded by three, so four lanes may always be read
-    std::vector<int> entryIndex_;
-    std::vector<std::uint64_t> occupancy_;     // bit x - lo.x set when the cell holds a particle
-    std::vector<std::uint64_t> nearOccupancy_; // bit x - lo.x + 1 set when a cell within one is occupied
-    std::vector<int> entryCell_;               // by particle in fill order, for the counting sort
-
-    std::vector<Candidate> candidates_;
-    std::vector<Ordered> ordered_;
+    std::vector<int> entries_;                    // particle indices, cell by cell
+    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, in entry order, for a sequential search
+    std::vector<std::uint32_t> keys_;
     std::vector<ParticleIndexPair> pairs_;
     std::vector<int> pairStart_;
 };
