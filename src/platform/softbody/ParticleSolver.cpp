@@ -8,10 +8,6 @@
 #include <string>
 #include <type_traits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace jf {
 namespace {
 
@@ -19,12 +15,6 @@ bool overlaps(Vec3 aMin, Vec3 aMax, Vec3 bMin, Vec3 bMax) {
     return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
            aMax.z >= bMin.z;
 }
-
-bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
-    return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
-}
-
-constexpr long MAX_GRID_CELLS = 1 << 15;
 
 // Four lanes of floats for the per-particle loops. Each lane does exactly the scalar operations in the
 // scalar order, so results are bit-identical to scalar code on every target (SSE, NEON, or none).
@@ -49,22 +39,6 @@ Lanes loadSplat(const float (&f)[4]) {
     Lanes v;
     std::memcpy(&v, __builtin_assume_aligned(f, 16), sizeof v);
     return v;
-}
-
-Lanes loadLanes(const float* f) {
-    Lanes v;
-    std::memcpy(&v, f, sizeof v);
-    return v;
-}
-
-// Bit k set where lane k of a comparison result is true.
-typedef std::int32_t LaneMask __attribute__((vector_size(16)));
-unsigned laneBits(LaneMask m) {
-#if defined(__SSE__)
-    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
-#else
-    return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u) | (m[2] != 0 ? 4u : 0u) | (m[3] != 0 ? 8u : 0u);
-#endif
 }
 
 // The fourth lane set to +0.0 and the others kept, with one bitwise and.
@@ -522,157 +496,78 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
 
 void ParticleSolver::gatherParticlePairs(float dt) {
     pairs_.clear();
-    const int bodyCount = static_cast<int>(bodies_.size());
-    for (int ba = 0; ba < bodyCount; ++ba) {
-        for (int bb = ba + 1; bb < bodyCount; ++bb) {
-            Body& a = bodies_[ba];
-            Body& b = bodies_[bb];
-            if (!a.alive || !b.alive || (a.asleep && b.asleep) || (a.mass <= 0.0f && b.mass <= 0.0f) ||
-                !overlaps(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax))
+    // Body pairs whose bounds overlap, found by a sweep over the bodies sorted by their lower x bound,
+    // then taken in slot order.
+    sweepOrder_.clear();
+    for (int k = 0; k < static_cast<int>(bodies_.size()); ++k)
+        if (bodies_[k].alive && !std::isnan(bodies_[k].boundsMin.x) && !std::isnan(bodies_[k].boundsMax.x))
+            sweepOrder_.push_back(k);
+    std::sort(sweepOrder_.begin(), sweepOrder_.end(), [&](int x, int y) {
+        const float mx = bodies_[x].boundsMin.x, my = bodies_[y].boundsMin.x;
+        return mx != my ? mx < my : x < y;
+    });
+    bodyPairs_.clear();
+    for (size_t k = 0; k < sweepOrder_.size(); ++k) {
+        const Body& first = bodies_[sweepOrder_[k]];
+        for (size_t m = k + 1; m < sweepOrder_.size() && bodies_[sweepOrder_[m]].boundsMin.x <= first.boundsMax.x;
+             ++m) {
+            const Body& second = bodies_[sweepOrder_[m]];
+            if ((first.asleep && second.asleep) || (first.mass <= 0.0f && second.mass <= 0.0f) ||
+                !overlaps(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax))
                 continue;
-            // Only the motion of one body relative to the other can close a gap between their particles.
-            const float closing =
-                std::min((a.meanVelocity - b.meanVelocity).length() + a.speedDeviation + b.speedDeviation,
-                         a.maxSpeed + b.maxSpeed);
-            // The speculative part is capped at one particle diameter: the search work grows with the cube
-            // of the range, and a faster closing pair is caught on the next step, before it could pass
-            // through a body (bodies are many particles thick).
-            const float rr = a.radius + b.radius;
-            const float range = rr + parameters_.collisionMargin + std::min(closing * dt, rr);
-            if ((a.sphereCenter - b.sphereCenter).length() - a.sphereRadius - b.sphereRadius >= range)
-                continue;
-
-            // A dense grid over the particles of `a` within reach of b's bounding sphere, looked up by the
-            // particles of `b` within reach of a's.
-            const float reachA2 = (a.sphereRadius + range) * (a.sphereRadius + range);
-            const float reachB2 = (b.sphereRadius + range) * (b.sphereRadius + range);
-            gridSubset_.clear();
-            Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
-            for (int i = a.first; i < a.first + a.count; ++i) {
-                const Vec3 p = positions_[i].xyz();
-                if ((p - b.sphereCenter).sqrLength() < reachB2) {
-                    gridSubset_.push_back(i);
-                    mn = Vec3::min(mn, p);
-                    mx = Vec3::max(mx, p);
-                }
-            }
-            if (gridSubset_.empty())
-                continue;
-            mn -= Vec3::one() * range;
-            mx += Vec3::one() * range;
-            const Vec3 size = mx - mn;
-            float cell = range;
-            auto cellsAlong = [&](float extent) { return std::max(1, static_cast<int>(std::ceil(extent / cell))); };
-            while (static_cast<long>(cellsAlong(size.x)) * cellsAlong(size.y) * cellsAlong(size.z) > MAX_GRID_CELLS)
-                cell *= 2.0f;
-            const int nx = cellsAlong(size.x), ny = cellsAlong(size.y), nz = cellsAlong(size.z);
-            const float invCell = 1.0f / cell;
-            auto cellIndex = [&](Vec3 p, int& cx, int& cy, int& cz) {
-                cx = std::clamp(static_cast<int>((p.x - mn.x) * invCell), 0, nx - 1);
-                cy = std::clamp(static_cast<int>((p.y - mn.y) * invCell), 0, ny - 1);
-                cz = std::clamp(static_cast<int>((p.z - mn.z) * invCell), 0, nz - 1);
-                return (cz * ny + cy) * nx + cx;
-            };
-            const int cellCount = nx * ny * nz;
-            gridCellStart_.assign(static_cast<size_t>(cellCount) + 1, 0);
-            gridKeys_.resize(gridSubset_.size());
-            gridEntries_.resize(gridSubset_.size());
-            for (size_t e = 0; e < gridSubset_.size(); ++e) {
-                int cx, cy, cz;
-                gridKeys_[e] = static_cast<std::uint32_t>(cellIndex(positions_[gridSubset_[e]].xyz(), cx, cy, cz));
-                ++gridCellStart_[gridKeys_[e] + 1];
-            }
-            for (int k = 0; k < cellCount; ++k)
-                gridCellStart_[k + 1] += gridCellStart_[k];
-            // Coordinates of the entries, one array per axis, padded so that four lanes may always be read
-            // (lanes past a row's end are masked off, so the padding's values never matter).
-            const size_t padded = gridSubset_.size() + 3;
-            gridX_.resize(padded);
-            gridY_.resize(padded);
-            gridZ_.resize(padded);
-            for (size_t e = 0; e < gridSubset_.size(); ++e) {
-                const int slot = gridCellStart_[gridKeys_[e]]++;
-                const Float4& q = positions_[gridSubset_[e]];
-                gridEntries_[slot] = gridSubset_[e];
-                gridX_[slot] = q.x;
-                gridY_[slot] = q.y;
-                gridZ_[slot] = q.z;
-            }
-            // The fill advanced every start to the next cell's start; shift back.
-            for (int k = cellCount; k > 0; --k)
-                gridCellStart_[k] = gridCellStart_[k - 1];
-            gridCellStart_[0] = 0;
-
-            const float range2 = range * range;
-            const float margin = parameters_.collisionMargin;
-            // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
-            const int* const cellStart = gridCellStart_.data();
-            const int* const entries = gridEntries_.data();
-            const float* const gx = gridX_.data();
-            const float* const gy = gridY_.data();
-            const float* const gz = gridZ_.data();
-            const Float4* const vel = velocities_.data();
-            const Lanes range2Lanes = splat(range2);
-            const size_t firstPair = pairs_.size();
-            bool found = false;
-            for (int j = b.first; j < b.first + b.count; ++j) {
-                const Vec3 p = positions_[j].xyz();
-                if (!inside(p, mn, mx) || (p - a.sphereCenter).sqrLength() >= reachA2)
-                    continue;
-                const Vec3 vj = vel[j].xyz();
-                const Lanes px = splat(p.x), py = splat(p.y), pz = splat(p.z);
-                int cx, cy, cz;
-                cellIndex(p, cx, cy, cz);
-                const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, nx - 1) + 1;
-                for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
-                    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, ny - 1); ++y) {
-                        const int row = (z * ny + y) * nx;
-                        const int to = cellStart[row + x1];
-                        // Four entries at a time; each lane does the scalar (q - p).sqrLength() and the
-                        // entries within range are then taken in entry order.
-                        for (int e = cellStart[row + x0]; e < to; e += 4) {
-                            const Lanes dx = loadLanes(gx + e) - px, dy = loadLanes(gy + e) - py,
-                                        dz = loadLanes(gz + e) - pz;
-                            const Lanes d2 = dx * dx + dy * dy + dz * dz;
-                            unsigned near = laneBits(d2 < range2Lanes) & ((1u << std::min(to - e, 4)) - 1u);
-                            while (near != 0) {
-                                const int k = __builtin_ctz(near);
-                                near &= near - 1u;
-                                const int i = entries[e + k];
-                                const float reach = rr + margin + std::min((vel[i].xyz() - vj).length() * dt, rr);
-                                if (d2[k] < reach * reach) {
-                                    pairs_.push_back({i, j, {}});
-                                    found = true;
-                                }
-                            }
-                        }
-                    }
-            }
-            // The direction the two bodies part along: the mean of their particle pairs' directions. Once
-            // particles of one body have slipped between those of the other, a pair's own direction turns
-            // sideways (or inwards) and pushing along it alone would hold the bodies merged; the lattice
-            // neighbours of an intruder push it sideways from all round and cancel, while the mean still
-            // points out of the other body. Bodies whose pairs cancel out part along their centres.
-            Vec3 sum;
-            for (size_t k = firstPair; k < pairs_.size(); ++k) {
-                const Vec3 d = positions_[pairs_[k].a].xyz() - positions_[pairs_[k].b].xyz();
-                const float len = d.length();
-                if (len > 1e-9f)
-                    sum += d / len;
-            }
-            Vec3 normal;
-            if (sum.length() > 1e-3f * static_cast<float>(pairs_.size() - firstPair))
-                normal = sum / sum.length();
-            else {
-                const Vec3 c = a.center - b.center;
-                normal = c.length() > 1e-9f ? c / c.length() : Vec3::up();
-            }
-            for (size_t k = firstPair; k < pairs_.size(); ++k)
-                pairs_[k].bodyNormal = normal;
-            if (found && (a.asleep || b.asleep)) {
-                a.pendingWake = true;
-                b.pendingWake = true;
-            }
+            bodyPairs_.push_back({std::min(sweepOrder_[k], sweepOrder_[m]), std::max(sweepOrder_[k], sweepOrder_[m])});
+        }
+    }
+    std::sort(bodyPairs_.begin(), bodyPairs_.end());
+    pairQueries_.clear();
+    for (const auto& [ba, bb] : bodyPairs_) {
+        Body& a = bodies_[ba];
+        Body& b = bodies_[bb];
+        // Only the motion of one body relative to the other can close a gap between their particles.
+        const float closing = std::min((a.meanVelocity - b.meanVelocity).length() + a.speedDeviation + b.speedDeviation,
+                                       a.maxSpeed + b.maxSpeed);
+        // The speculative part is capped at one particle diameter: the search work grows with the cube
+        // of the range, and a faster closing pair is caught on the next step, before it could pass
+        // through a body (bodies are many particles thick).
+        const float rr = a.radius + b.radius;
+        const float range = rr + parameters_.collisionMargin + std::min(closing * dt, rr);
+        if ((a.sphereCenter - b.sphereCenter).length() - a.sphereRadius - b.sphereRadius >= range)
+            continue;
+        pairQueries_.push_back({ba, a.first, a.count, a.sphereCenter, a.sphereRadius, bb, b.first, b.count,
+                                b.sphereCenter, b.sphereRadius, rr, range});
+    }
+    pairGrid_.find(positions_, velocities_, pairQueries_, parameters_.collisionMargin, dt);
+    for (int q = 0; q < static_cast<int>(pairQueries_.size()); ++q) {
+        Body& a = bodies_[pairQueries_[q].aBody];
+        Body& b = bodies_[pairQueries_[q].bBody];
+        const size_t firstPair = pairs_.size();
+        for (const ParticleIndexPair& found : pairGrid_.pairs(q))
+            pairs_.push_back({found.i, found.j, {}});
+        const bool found = pairs_.size() > firstPair;
+        // The direction the two bodies part along: the mean of their particle pairs' directions. Once
+        // particles of one body have slipped between those of the other, a pair's own direction turns
+        // sideways (or inwards) and pushing along it alone would hold the bodies merged; the lattice
+        // neighbours of an intruder push it sideways from all round and cancel, while the mean still
+        // points out of the other body. Bodies whose pairs cancel out part along their centres.
+        Vec3 sum;
+        for (size_t k = firstPair; k < pairs_.size(); ++k) {
+            const Vec3 d = positions_[pairs_[k].a].xyz() - positions_[pairs_[k].b].xyz();
+            const float len = d.length();
+            if (len > 1e-9f)
+                sum += d / len;
+        }
+        Vec3 normal;
+        if (sum.length() > 1e-3f * static_cast<float>(pairs_.size() - firstPair))
+            normal = sum / sum.length();
+        else {
+            const Vec3 c = a.center - b.center;
+            normal = c.length() > 1e-9f ? c / c.length() : Vec3::up();
+        }
+        for (size_t k = firstPair; k < pairs_.size(); ++k)
+            pairs_[k].bodyNormal = normal;
+        if (found && (a.asleep || b.asleep)) {
+            a.pendingWake = true;
+            b.pendingWake = true;
         }
     }
 }

@@ -7,10 +7,12 @@
 #include "platform/softbody/ColliderShape.h"
 #include "platform/softbody/Float4.h"
 #include "platform/softbody/Mat3.h"
+#include "platform/softbody/ParticlePairGrid.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace jf {
@@ -247,12 +249,11 @@ private:
     std::vector<PairWeights> pairWeights_; // the pairs that can move, in pair order
     std::vector<SolverContact> contacts_;
 
-    // Scratch of the particle-pair grid, kept between steps so a step allocates nothing.
-    std::vector<int> gridCellStart_;
-    std::vector<int> gridEntries_;
-    std::vector<float> gridX_, gridY_, gridZ_; // coordinates of each entry, in entry order, for a sequential search
-    std::vector<std::uint32_t> gridKeys_;
-    std::vector<int> gridSubset_;
+    // Scratch of the particle-pair search, kept between steps so a step allocates nothing.
+    std::vector<int> sweepOrder_;
+    std::vector<std::pair<int, int>> bodyPairs_; // (lower slot, higher slot) of bodies whose bounds overlap along x
+    std::vector<BodyPairQuery> pairQueries_;
+    ParticlePairGrid pairGrid_;
 };
 
 } // namespace jf

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/math/Vec3.h"
+#include "platform/softbody/Float4.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace jf {
+
+// Two bodies whose particles may touch this step: a's particles first..first+count-1, likewise b's.
+// Bodies are named by their solver slot; a's slot is lower than b's.
+struct BodyPairQuery {
+    int aBody = 0;
+    int aFirst = 0;
+    int aCount = 0;
+    Vec3 aSphereCenter; // bounding sphere of a's particles (with their radius)
+    float aSphereRadius = 0.0f;
+    int bBody = 0;
+    int bFirst = 0;
+    int bCount = 0;
+    Vec3 bSphereCenter;
+    float bSphereRadius = 0.0f;
+    float rr = 0.0f;    // sum of the two bodies' particle radii, world units
+    float range = 0.0f; // search distance between particle centres, world units
+};
+
+// A particle of body a (i) and one of body b (j), by solver index.
+struct ParticleIndexPair {
+    int i;
+    int j;
+};
+
+// Finds the particle pairs of body pairs. For each pair of bodies, a dense grid (cell size `range`,
+// doubled until it has at most 32,768 cells) is laid over a's particles within reach of b's bounding
+// sphere and looked up by b's particles within reach of a's. A pair (i, j) is found when the particles
+// are closer than the query's range and than rr + margin + min(|vi - vj| dt, rr). The pairs of each
+// query come in a fixed order, by j, then by the cell of i, then by i; the solver's results depend on
+// that order bit for bit.
+class ParticlePairGrid {
+public:
+    void find(std::span<const Float4> positions, std::span<const Float4> velocities,
+              std::span<const BodyPairQuery> queries, float margin, float dt);
+    // The pairs of query `q` of the last find, in the order above.
+    std::span<const ParticleIndexPair> pairs(int q) const {
+        return {pairs_.data() + pairStart_[q], pairs_.data() + pairStart_[q + 1]};
+    }
+
+private:
+    void findPairs(std::span<const Float4> positions, std::span<const Float4> velocities, const BodyPairQuery& q,
+                   float margin, float dt);
+
+    // Scratch of one body pair's grid, kept between calls so that a step allocates nothing.
+    std::vector<int> subset_; // a's particles within reach of b
+    std::vector<int> cellStart_;
+    std::vector<int> entries_;                    // particle indices, cell by cell
+    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, in entry order, for a sequential search
+    std::vector<std::uint32_t> keys_;
+    std::vector<ParticleIndexPair> pairs_;
+    std::vector<int> pairStart_;
+};
+
+} // namespace jf
