@@ -84,9 +84,9 @@ TEST(SteeringFeelTest, TheSteeringDampingActsOnlyWhileTheFingerSteersAndShortlyA
         rig.runFor(everyFrame(60), 0.5f);
         return rig.centre().x - start;
     };
-    const float held = pushed(true), free = pushed(false);
+    const float held = pushed(true), released = pushed(false);
     EXPECT_GT(held, 0.2f) << "units with the finger down";
-    EXPECT_GT(free, 1.5f * held) << "units " << free << " with the finger off against " << held;
+    EXPECT_GT(released, 1.5f * held) << "units " << released << " with the finger off against " << held;
 }
 
 // Dragging a little back and holding the finger is how a player stops the jelly: the brake takes it

@@ -315,14 +315,15 @@ TEST_P(AcrossGravityDampingTest, AlongGravityIsLeftAloneAndTheRestDecays) {
             solver.step(DT);
         return meanVelocity(solver, body);
     };
-    const Vec3 free = run(0.0f), damped = run(RATE);
+    const Vec3 undamped = run(0.0f), damped = run(RATE);
     const float g = GetParam().gravity.length();
     const Vec3 down = g > 0.0f ? GetParam().gravity / g : Vec3();
     auto across = [&](Vec3 v) { return v - down * Vec3::dot(v, down); };
-    EXPECT_NEAR(Vec3::dot(damped, down), Vec3::dot(free, down), 1e-3f * (1.0f + std::fabs(Vec3::dot(free, down))));
+    EXPECT_NEAR(Vec3::dot(damped, down), Vec3::dot(undamped, down),
+                1e-3f * (1.0f + std::fabs(Vec3::dot(undamped, down))));
     // Damped per substep: close to exp(-rate t), and far below the undamped speed.
     const float keep = std::exp(-RATE * SECONDS);
-    EXPECT_NEAR(across(damped).length(), keep * across(free).length(), 0.1f * keep * across(free).length());
+    EXPECT_NEAR(across(damped).length(), keep * across(undamped).length(), 0.1f * keep * across(undamped).length());
 }
 
 INSTANTIATE_TEST_SUITE_P(Gravities, AcrossGravityDampingTest,
