@@ -66,5 +66,23 @@ int main(int argc, char** argv) {
             std::printf("| %.0f | %.1f | %.0f | %.0f |\n", length, seconds, r.halfSecondAfter, r.twoSecondsAfter);
         }
     }
+    std::printf("\nA throw straight up at 20 units/s with the finger held down: the top fall speed before it lands\n"
+                "(units/s) with the prefab's steering damping and with none.\n\n");
+    for (bool damped : {true, false}) {
+        SteeringRig rig;
+        if (!damped)
+            rig.player().steeringDamping = 0.0f;
+        rig.push(jf::InputEvent::Kind::TouchDown, {100, 480});
+        rig.frames(everyFrame(fps), 1);
+        ActorHarness::actorOf(rig.player()).addForce({0, 20, 0}, jf::ForceMode::VelocityChange);
+        float top = 0.0f, last = rig.centre().y;
+        for (int i = 0; i < static_cast<int>(6.0f * fps); ++i) {
+            const float dt = 1.0f / fps;
+            rig.frames(everyFrame(fps), 1);
+            top = std::max(top, (last - rig.centre().y) / dt);
+            last = rig.centre().y;
+        }
+        std::printf("%s: %.2f\n", damped ? "damped" : "undamped", top);
+    }
     return 0;
 }
