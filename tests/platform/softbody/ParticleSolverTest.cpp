@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Gravities, AcrossGravityDampingTest,
                          ::testing::Values(AcrossGravityCase{"down", {0, -9.81f, 0}},
                                            AcrossGravityCase{"sideways", {9.81f, 0, 0}},
                                            AcrossGravityCase{"none", {0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The damping slows a body relative to what it stands on: a damped block on a moving belt is carried
 // at the belt's speed, as an undamped one is, instead of being held back by the damping.
