@@ -8,11 +8,14 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/math/Quat.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/softbody/SoftBodyActor.h"
+#include "platform/softbody/SoftBodyBlueprint.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace jf {
@@ -70,7 +73,11 @@ void EmojiPlayer::fixedUpdate() {
         impulseForceToApplyNextFrame = Vec3();
     }
 
-    if (accumulatedTouchVector.sqrLength() >= NONE_SQUARED) {
+    const bool dragged = accumulatedTouchVector.sqrLength() >= NONE_SQUARED;
+    if (body)
+        updateSteeringDamping(*body, touchDown || dragged);
+
+    if (dragged) {
         // A step uses at most maxMovementForce of the drag; the rest waits for the next steps (until
         // a press or release), so a fast drag pushes as far however the frames hand it in.
         const float toReference = REFERENCE_VIEW_WIDTH / viewWidth();
@@ -94,6 +101,16 @@ void EmojiPlayer::fixedUpdate() {
     }
 
     snapToZAxis();
+}
+
+void EmojiPlayer::updateSteeringDamping(SoftBodyActor& body, bool steered) {
+    if (steered)
+        steeringHeld = steeringHoldSeconds;
+    else
+        steeringHeld = std::max(0.0f, steeringHeld - Time::fixedDeltaTime());
+    const SoftBodyBlueprint* own = body.particleTemplate();
+    const float base = own ? own->acrossGravityDamping : 0.0f;
+    body.setAcrossGravityDamping(steered || steeringHeld > 0.0f ? std::max(base, steeringDamping) : base);
 }
 
 // Reads what happened since the last fixed step, so no press or release is lost in a frame without
@@ -208,7 +225,11 @@ void EmojiPlayer::describe(ComponentBuilder<EmojiPlayer>& b) {
         .field("maxMovementForce", &EmojiPlayer::maxMovementForce)
         .range(0, 1e6)
         .field("brakeShare", &EmojiPlayer::brakeShare)
-        .range(0, 1);
+        .range(0, 1)
+        .field("steeringDamping", &EmojiPlayer::steeringDamping)
+        .range(0, 1e3)
+        .field("steeringHoldSeconds", &EmojiPlayer::steeringHoldSeconds)
+        .range(0, 1e3);
 }
 
 } // namespace jf

@@ -8,6 +8,7 @@
 namespace jf {
 
 class OverheadArrow;
+class SoftBodyActor;
 
 // The emoji the player steers. A drag anywhere on the screen pushes the body the way the finger
 // moved, in proportion to how far it moved since the last physics step (screen x and y map to world
@@ -31,6 +32,11 @@ public:
     float maxMovementForce = 40.0f;
     // Share of the mean horizontal velocity the counter-drift brake removes per step.
     float brakeShare = 0.1f;
+    // While the finger is down or a drag is being used, and for steeringHoldSeconds after, the body's
+    // velocity across gravity (relative to what it stands on) decays at this rate, 1/s: a push then
+    // carries the jelly a set distance and it stops. 0 leaves the blueprint's own damping.
+    float steeringDamping = 0.0f;
+    float steeringHoldSeconds = 1.0f;
 
     void awake() override;
     void start() override;
@@ -51,6 +57,7 @@ private:
     void handleTouchInput();
     void handleTouch(int touchFingerId, Vec2 touchPosition, TouchPhase touchPhase);
     void resetTouchState(Vec2 touchPosition);
+    void updateSteeringDamping(SoftBodyActor& body, bool steered);
     static float getDirection(float value);
     // Width of the main camera's view (the screen, on a phone), pixels.
     static float viewWidth();
@@ -62,6 +69,8 @@ private:
     bool touchDown = false;
     Vec2 accumulatedTouchVector;
     Ref<OverheadArrow> overheadArrow;
+    // Seconds of steeringDamping left since the finger or the drag last acted.
+    float steeringHeld = 0.0f;
 };
 
 } // namespace jf

@@ -42,25 +42,51 @@ TEST(SteeringFeelTest, OneDragMovesTheJellyTheSameAtEveryFrameRate) {
     }
 }
 
-// The prefab's steering data on a 540-wide screen at 60 frames a second: how far the jelly has gone
-// on the screen 2 s after the finger lifts, and a flick goes about as far as a slow drag of the same
-// length (a flick's drag beyond the per-step cap is used in the following steps, not dropped).
-TEST(SteeringFeelTest, TheGamesJellyGoesAboutAsFarAsTheFingerQuickOrSlow) {
+// The prefab's steering data on a 540-wide screen at 60 frames a second: by 0.5 s after the finger
+// lifts the jelly has gone within 30% of the drag's length on the screen, quick or slow, and it has
+// stopped: at most 15% further by 2 s (a jelly left rolling overshoots long drags by half again).
+TEST(SteeringFeelTest, TheGamesJellyGoesAboutAsFarAsTheFingerQuickOrSlowAndStops) {
     struct Row {
         float pixels, seconds;
-        float low, high; // screen pixels moved by 2 s after the lift
     };
-    // One engine at a time: input and the main camera are the running engine's.
-    auto moved = [](float pixels, float seconds) {
-        return SteeringRig().drag(pixels / 540, seconds, everyFrame(60)).twoSecondsAfter;
-    };
-    for (Row r : {Row{150, 0.3f, 100, 200}, Row{150, 1.0f, 100, 200}, Row{300, 0.1f, 250, 550},
-                  Row{300, 0.3f, 250, 550}, Row{300, 1.0f, 250, 450}}) {
-        const float got = moved(r.pixels, r.seconds);
-        EXPECT_GE(got, r.low) << r.pixels << " px in " << r.seconds << " s";
-        EXPECT_LE(got, r.high) << r.pixels << " px in " << r.seconds << " s";
+    std::vector<float> moved;
+    for (Row r : {Row{50, 0.1f}, Row{50, 0.3f}, Row{50, 1.0f}, Row{150, 0.1f}, Row{150, 0.3f}, Row{150, 1.0f},
+                  Row{300, 0.1f}, Row{300, 0.3f}, Row{300, 1.0f}}) {
+        // One engine at a time: input and the main camera are the running engine's.
+        const DragResult got = SteeringRig().drag(r.pixels / 540, r.seconds, everyFrame(60));
+        EXPECT_GE(got.halfSecondAfter, 0.7f * r.pixels) << r.pixels << " px in " << r.seconds << " s";
+        EXPECT_LE(got.halfSecondAfter, 1.3f * r.pixels) << r.pixels << " px in " << r.seconds << " s";
+        EXPECT_LE(got.twoSecondsAfter - got.halfSecondAfter, 0.15f * got.halfSecondAfter)
+            << r.pixels << " px in " << r.seconds << " s: still going";
+        EXPECT_GE(got.twoSecondsAfter, 0.7f * r.pixels) << r.pixels << " px in " << r.seconds << " s: rolled back";
+        moved.push_back(got.twoSecondsAfter);
     }
-    EXPECT_GE(moved(300, 0.1f), 0.8f * moved(300, 1.0f));
+    // A flick goes about as far as a slow drag of the same length (a flick's drag beyond the per-step
+    // cap is used in the following steps, not dropped).
+    EXPECT_GE(moved[6], 0.8f * moved[8]);
+}
+
+// Once the finger has been off for longer than the prefab's hold, the jelly is free again: a push
+// then carries it much further than the same push while the finger is down (the steering damping),
+// so it still rolls down slopes and flies from a breaking peg on its own.
+TEST(SteeringFeelTest, TheSteeringDampingActsOnlyWhileTheFingerSteersAndShortlyAfter) {
+    auto pushed = [](bool fingerDown) {
+        SteeringRig rig;
+        const Vec2 at{100, 480};
+        rig.push(InputEvent::Kind::TouchDown, at);
+        rig.frames(everyFrame(60), 2);
+        if (!fingerDown) {
+            rig.push(InputEvent::Kind::TouchUp, at);
+            rig.runFor(everyFrame(60), rig.player().steeringHoldSeconds + 0.1f);
+        }
+        const float start = rig.centre().x;
+        ActorHarness::actorOf(rig.player()).addForce({3, 0, 0}, ForceMode::VelocityChange);
+        rig.runFor(everyFrame(60), 0.5f);
+        return rig.centre().x - start;
+    };
+    const float held = pushed(true), released = pushed(false);
+    EXPECT_GT(held, 0.2f) << "units with the finger down";
+    EXPECT_GT(released, 1.5f * held) << "units " << released << " with the finger off against " << held;
 }
 
 // Dragging a little back and holding the finger is how a player stops the jelly: the brake takes it

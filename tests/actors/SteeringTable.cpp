@@ -4,7 +4,7 @@
 // where ratio, cap and brake replace the prefab's accelerationControlRatio, maxMovementForce and
 // brakeShare, to try values before writing them into the prefab, and friction the floor's friction
 // (against the jelly's 0.4 the two combine as sqrt(a * b), so a floor of f acts as a jelly of f on
-// the game's 0.4 platforms) and damping the solver's damping (1/s).
+// the game's 0.4 platforms) and damping the prefab's steeringDamping (1/s).
 #include "actors/SteeringRig.h"
 
 #include <cstdio>
@@ -40,11 +40,8 @@ int main(int argc, char** argv) {
             if (friction >= 0.0f)
                 rig.level->transform().find("Floor")->gameObject().getComponent<jf::SoftBodyCollider>()->friction =
                     friction;
-            if (damping >= 0.0f) {
-                auto* solver = rig.level->transform().find("Solver")->gameObject().getComponent<jf::SoftBodySolver>();
-                solver->damping = damping;
-                solver->updateParameters();
-            }
+            if (damping >= 0.0f)
+                rig.player().steeringDamping = damping;
             if (std::getenv("JF_STEERING_DEBUG"))
                 std::fprintf(stderr, "rest at %.3f %.3f\n", rig.centre().x, rig.centre().y);
             const DragResult r = rig.drag(length / 540.0f, seconds, everyFrame(fps));
@@ -63,9 +60,29 @@ int main(int argc, char** argv) {
                 rig.player().maxMovementForce = cap;
                 rig.player().brakeShare = brake;
             }
+            if (damping >= 0.0f)
+                rig.player().steeringDamping = damping;
             const DragResult r = rig.dragAndCatch(length / 540.0f, seconds, 20.0f / 540.0f, everyFrame(fps));
             std::printf("| %.0f | %.1f | %.0f | %.0f |\n", length, seconds, r.halfSecondAfter, r.twoSecondsAfter);
         }
+    }
+    std::printf("\nA throw straight up at 20 units/s with the finger held down: the top fall speed before it lands\n"
+                "(units/s) with the prefab's steering damping and with none.\n\n");
+    for (bool damped : {true, false}) {
+        SteeringRig rig;
+        if (!damped)
+            rig.player().steeringDamping = 0.0f;
+        rig.push(jf::InputEvent::Kind::TouchDown, {100, 480});
+        rig.frames(everyFrame(fps), 1);
+        ActorHarness::actorOf(rig.player()).addForce({0, 20, 0}, jf::ForceMode::VelocityChange);
+        float top = 0.0f, last = rig.centre().y;
+        for (int i = 0; i < static_cast<int>(6.0f * fps); ++i) {
+            const float dt = 1.0f / fps;
+            rig.frames(everyFrame(fps), 1);
+            top = std::max(top, (last - rig.centre().y) / dt);
+            last = rig.centre().y;
+        }
+        std::printf("%s: %.2f\n", damped ? "damped" : "undamped", top);
     }
     return 0;
 }

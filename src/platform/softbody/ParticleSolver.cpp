@@ -146,6 +146,7 @@ BodyId ParticleSolver::addBody(const BodyDescription& d) {
     body.stiffness = std::clamp(d.stiffness, 0.0f, 1.0f);
     body.pressure = std::clamp(d.pressure, 0.0f, 1.0f);
     body.friction = std::max(0.0f, d.friction);
+    body.acrossGravityDamping = std::max(0.0f, d.acrossGravityDamping);
     body.phase = d.phase;
     body.rotation = d.rotation;
 
@@ -293,6 +294,10 @@ void ParticleSolver::setBodyPhase(BodyId body, int phase) {
     for (int i = b.first; i < b.first + b.count; ++i)
         phase_[i] = phase;
     wake(b);
+}
+
+void ParticleSolver::setBodyAcrossGravityDamping(BodyId body, float perSecond) {
+    checked(body, "setBodyAcrossGravityDamping").acrossGravityDamping = std::max(0.0f, perSecond);
 }
 
 void ParticleSolver::addBodyVelocityChange(BodyId body, Vec3 deltaV) {
@@ -581,6 +586,15 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const float inv = 1.0f / h;
     const Lanes gLanes{g.x, g.y, g.z, 0.0f};
     const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
+    // The body's own damping keeps the part of its velocity relative to the ground along gravity and
+    // scales the rest by keepAcross; with no gravity it acts in every direction.
+    const float keepAcross = std::max(0.0f, 1.0f - b.acrossGravityDamping * h);
+    const bool dampAcross = keepAcross < 1.0f;
+    const float gravityLength = parameters_.gravity.length();
+    const Vec3 down = gravityLength > 0.0f ? parameters_.gravity / gravityLength : Vec3();
+    const Lanes downLanes{down.x, down.y, down.z, 0.0f};
+    const Lanes keepAcrossLanes = splat(keepAcross);
+    const Lanes groundLanes{b.groundVelocity.x, b.groundVelocity.y, b.groundVelocity.z, 0.0f};
     const float maxSpeed = parameters_.maxSpeed;
     // Local pointers and count: the stores below cannot then make the compiler reload them per particle.
     Float4* const pos = positions_.data() + b.first;
@@ -600,6 +614,12 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
             v = (v + gLanes) * keepLanes;
+            if (dampAcross) {
+                // Relative to the ground: keep the part along gravity, scale the rest.
+                const Lanes rel = v - groundLanes;
+                const float along = rel[0] * down.x + rel[1] * down.y + rel[2] * down.z;
+                v = groundLanes + rel * keepAcrossLanes + downLanes * splat(along * (1.0f - keepAcross));
+            }
             const Lanes vv = v * v; // the squares lane by lane, then summed in the scalar order
             const float s2 = vv[0] + vv[1] + vv[2];
             if (s2 > maxSpeed2)
@@ -846,6 +866,25 @@ void ParticleSolver::reportContacts() {
     }
 }
 
+// A body resting on a moving platform or a turning gear is not damped against the platform's motion.
+void ParticleSolver::updateGroundVelocities() {
+    groundWeights_.assign(bodies_.size(), 0.0f);
+    for (Body& b : bodies_)
+        b.groundVelocity = Vec3();
+    for (const ColliderCandidate& c : candidates_) {
+        const PreparedCollider& col = prepared_[c.collider];
+        const int body = particleBody_[c.particle];
+        Body& b = bodies_[body];
+        if (b.acrossGravityDamping <= 0.0f || c.impulse <= 0.0f || col.source.trigger)
+            continue;
+        b.groundVelocity += col.velocityAt(positions_[c.particle].xyz()) * c.impulse;
+        groundWeights_[body] += c.impulse;
+    }
+    for (size_t k = 0; k < bodies_.size(); ++k)
+        if (groundWeights_[k] > 0.0f)
+            bodies_[k].groundVelocity /= groundWeights_[k];
+}
+
 void ParticleSolver::updateBodyFrames(float dt) {
     const float sleep2 = parameters_.sleepSpeed * parameters_.sleepSpeed;
     for (Body& b : bodies_) {
@@ -966,6 +1005,7 @@ void ParticleSolver::step(float dt) {
         if (b.alive && !b.asleep)
             finishSubstep(b, h);
     reportContacts();
+    updateGroundVelocities();
     updateBodyFrames(dt);
     // Remember what each newly sleeping body rests on.
     for (const ColliderCandidate& c : candidates_) {

@@ -78,6 +78,8 @@ public:
     float bodyMass(BodyId body) const { return checked(body, "bodyMass").mass; }
     int bodyPhase(BodyId body) const { return checked(body, "bodyPhase").phase; }
     void setBodyPhase(BodyId body, int phase);
+    // The body's BodyMaterial::acrossGravityDamping from the next step on, 1/s (below 0 counts as 0).
+    void setBodyAcrossGravityDamping(BodyId body, float perSecond);
     // Changes every particle's velocity by `deltaV` at the start of the next step.
     void addBodyVelocityChange(BodyId body, Vec3 deltaV);
     bool bodyAsleep(BodyId body) const { return checked(body, "bodyAsleep").asleep; }
@@ -137,6 +139,10 @@ private:
         float stiffness;
         float pressure;
         float friction;
+        float acrossGravityDamping;
+        // What the damping slows the body towards: the mean surface velocity of the colliders that
+        // pushed it in the last step, (0, 0, 0) in the air. Kept only for bodies with damping.
+        Vec3 groundVelocity;
         int phase;
         bool asleep = false;
         float stillTime = 0.0f;
@@ -222,6 +228,7 @@ private:
     void finishSubstep(Body& body, float h);
     void reportContacts();
     void updateBodyFrames(float dt);
+    void updateGroundVelocities();
     bool bodyActive(int body) const { return bodies_[body].alive && !bodies_[body].asleep; }
 
     SolverParameters parameters_;
@@ -240,6 +247,7 @@ private:
     std::vector<Vec3> delta_;
     std::vector<float> radius_;
     std::vector<float> invMass_;
+    std::vector<float> groundWeights_; // by body slot, scratch of updateGroundVelocities
     std::vector<int> phase_;
     std::vector<int> particleBody_;
 

@@ -66,6 +66,11 @@ void SoftBodyActor::addForce(Vec3 v, ForceMode mode) {
     s->core().addBodyVelocityChange(body_, deltaV);
 }
 
+void SoftBodyActor::setAcrossGravityDamping(float perSecond) {
+    if (SoftBodySolver* s = solver(); s && isLoaded())
+        s->core().setBodyAcrossGravityDamping(body_, perSecond);
+}
+
 void SoftBodyActor::setPhase(int newPhase) {
     phase = newPhase;
     if (SoftBodySolver* s = solver_.get(); s && isLoaded())

@@ -46,6 +46,8 @@ public:
     // over one fixed step the same ways. Nothing happens while not loaded or when the mass is infinite.
     void addForce(Vec3 v, ForceMode mode);
     void setPhase(int newPhase);
+    // Replaces the blueprint's acrossGravityDamping (1/s) of the loaded body, until it is loaded again.
+    void setAcrossGravityDamping(float perSecond);
     float mass() const;
     // Centre and best-fit rotation of the body (the transform's placement while not loaded).
     Vec3 bodyCenter() const;

@@ -72,8 +72,9 @@ double discEstimate(float radius, float particleRadius, int layers) {
 SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std::string& source) {
     if (!j.is_object())
         fail(source, "", "expected an object");
-    static const char* known[] = {"shape", "radius",      "count",     "particleRadius", "layers",  "positions",
-                                  "mass",  "clusterSize", "stiffness", "pressure",       "friction"};
+    static const char* known[] = {"shape",     "radius",    "count",    "particleRadius",
+                                  "layers",    "positions", "mass",     "clusterSize",
+                                  "stiffness", "pressure",  "friction", "acrossGravityDamping"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool ok = false;
         for (const char* k : known)
@@ -88,6 +89,7 @@ SoftBodyBlueprint SoftBodyBlueprint::fromJson(const nlohmann::json& j, const std
     bp.stiffness = number(j, "stiffness", bp.stiffness, source, 0.0f, 1.0f);
     bp.pressure = number(j, "pressure", bp.pressure, source, 0.0f, 1.0f);
     bp.friction = number(j, "friction", bp.friction, source, 0.0f, 10.0f);
+    bp.acrossGravityDamping = number(j, "acrossGravityDamping", bp.acrossGravityDamping, source, 0.0f, 1e3f);
     const float particleRadius = number(j, "particleRadius", bp.particleRadius, source, 1e-4f, RADIUS_LIMIT);
 
     if (j.contains("positions")) {

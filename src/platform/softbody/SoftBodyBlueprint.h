@@ -26,10 +26,10 @@ public:
 //   { "shape": "disc", "radius": 0.5, "particleRadius": 0.05, "layers": 2 }  flat, in the x-y plane
 //   { "positions": [[x, y, z], ...], "particleRadius": 0.05 }                 explicit rest positions
 // with optional "mass" (whole body), "clusterSize" (shape-matching cluster radius in units, 0 = one
-// cluster), "stiffness" (0..1), "pressure" (0..1) and "friction". What a file leaves out, and
-// "particleRadius" where a shape needs one, takes the BodyMaterial default. Every number must lie in
-// its range (a mass above 0, radii above 0, coordinates within RADIUS_LIMIT) and a body has at most
-// MAX_PARTICLES particles, however they are asked for.
+// cluster), "stiffness" (0..1), "pressure" (0..1), "friction" and "acrossGravityDamping" (1/s). What a file leaves out,
+// and "particleRadius" where a shape needs one, takes the BodyMaterial default. Every number must lie in its range (a
+// mass above 0, radii above 0, coordinates within RADIUS_LIMIT) and a body has at most MAX_PARTICLES particles, however
+// they are asked for.
 class SoftBodyBlueprint : public BodyMaterial {
 public:
     // The solver steps every particle every fixed step: 20000 is 80 times the largest body in

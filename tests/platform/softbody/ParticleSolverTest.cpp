@@ -4,6 +4,7 @@
 #include "platform/softbody/TestScenes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -284,6 +285,71 @@ TEST(ParticleSolverTest, VelocityChangeIsTheSameForLightAndHeavyBodies) {
     EXPECT_NEAR(solver.velocities()[solver.firstParticle(b)].y, 2.0f, 1e-4f);
 }
 
+Vec3 meanVelocity(const ParticleSolver& s, BodyId body) {
+    Vec3 v;
+    for (int i = s.firstParticle(body); i < lastParticle(s, body); ++i)
+        v += s.velocities()[i].xyz();
+    return v / static_cast<float>(s.particleCount(body));
+}
+
+// A body's damping across gravity: a block thrown through the air keeps the speed along gravity of an
+// undamped twin, so falls are as fast as ever, while the rest of its velocity decays at the set rate
+// (in every direction when there is no gravity).
+struct AcrossGravityCase {
+    const char* name;
+    Vec3 gravity;
+};
+
+class AcrossGravityDampingTest : public ::testing::TestWithParam<AcrossGravityCase> {};
+
+TEST_P(AcrossGravityDampingTest, AlongGravityIsLeftAloneAndTheRestDecays) {
+    constexpr float RATE = 5.0f, SECONDS = 0.5f, DT = 0.02f;
+    const Vec3 thrown{2, 3, -1};
+    auto run = [&](float damping) {
+        ParticleSolver solver(SolverParameters{.gravity = GetParam().gravity});
+        BodyDescription d = smallBlock({0, 0, 0});
+        d.acrossGravityDamping = damping;
+        const BodyId body = solver.addBody(d);
+        solver.addBodyVelocityChange(body, thrown);
+        for (int step = 0; step < static_cast<int>(SECONDS / DT); ++step)
+            solver.step(DT);
+        return meanVelocity(solver, body);
+    };
+    const Vec3 undamped = run(0.0f), damped = run(RATE);
+    const float g = GetParam().gravity.length();
+    const Vec3 down = g > 0.0f ? GetParam().gravity / g : Vec3();
+    auto across = [&](Vec3 v) { return v - down * Vec3::dot(v, down); };
+    EXPECT_NEAR(Vec3::dot(damped, down), Vec3::dot(undamped, down),
+                1e-3f * (1.0f + std::fabs(Vec3::dot(undamped, down))));
+    // Damped per substep: close to exp(-rate t), and far below the undamped speed.
+    const float keep = std::exp(-RATE * SECONDS);
+    EXPECT_NEAR(across(damped).length(), keep * across(undamped).length(), 0.1f * keep * across(undamped).length());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gravities, AcrossGravityDampingTest,
+                         ::testing::Values(AcrossGravityCase{"down", {0, -9.81f, 0}},
+                                           AcrossGravityCase{"sideways", {9.81f, 0, 0}},
+                                           AcrossGravityCase{"none", {0, 0, 0}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The damping slows a body relative to what it stands on: a damped block on a moving belt is carried
+// at the belt's speed, as an undamped one is, instead of being held back by the damping.
+TEST(AcrossGravityDampingTest, ABlockOnAMovingBeltIsCarriedAtTheBeltsSpeed) {
+    for (float damping : {0.0f, 5.0f}) {
+        ParticleSolver solver;
+        SolverCollider belt = floorBox();
+        belt.linearVelocity = {1, 0, 0};
+        solver.setColliders(std::span<const SolverCollider>(&belt, 1));
+        // Friction (0.4 against 0.4) alone could not hold a block against damping of the belt's speed.
+        BodyDescription d = smallBlock({0, 0.1f, 0});
+        d.acrossGravityDamping = damping;
+        const BodyId body = solver.addBody(d);
+        for (int step = 0; step < 100; ++step)
+            solver.step(0.02f);
+        EXPECT_NEAR(meanVelocity(solver, body).x, 1.0f, 0.05f) << "damping " << damping;
+    }
+}
+
 TEST(ParticleSolverTest, PinnedBodyIgnoresVelocityChanges) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
     BodyDescription pinned = smallBlock({0, 0, 0});
@@ -380,6 +446,7 @@ const std::vector<BodyCall>& bodyCalls() {
         {"bodyMass", [](ParticleSolver& s, BodyId b) { s.bodyMass(b); }},
         {"bodyPhase", [](ParticleSolver& s, BodyId b) { s.bodyPhase(b); }},
         {"setBodyPhase", [](ParticleSolver& s, BodyId b) { s.setBodyPhase(b, 3); }},
+        {"setBodyAcrossGravityDamping", [](ParticleSolver& s, BodyId b) { s.setBodyAcrossGravityDamping(b, 1); }},
         {"addBodyVelocityChange",
          [](ParticleSolver& s, BodyId b) {
              s.addBodyVelocityChange(b, {1, 0, 0});

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{R"({ "shape": "ball", "particleRadius": 0 })", "/particleRadius", "must lie between"},
         BoundsCase{R"({ "positions": [[0, 0, 0]], "particleRadius": -0.05 })", "/particleRadius", "must lie between"},
         BoundsCase{R"({ "shape": "ball", "clusterSize": -1 })", "/clusterSize", "must lie between"},
+        BoundsCase{R"({ "shape": "ball", "acrossGravityDamping": -1 })", "/acrossGravityDamping", "must lie between"},
         BoundsCase{R"({ "positions": [[0, 0, 0], [1e308, 0, 0]] })", "/positions/1/0", "must lie between"},
         BoundsCase{R"({ "positions": [[0, 0, 0], [0, 0, -1e39]] })", "/positions/1/2", "must lie between"},
         BoundsCase{R"({ "positions": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
@@ -125,6 +126,7 @@ TEST_P(BlueprintDefaultsTest, FileLeavingOutTheMaterialGetsTheSharedDefaults) {
     EXPECT_EQ(bp.stiffness, defaults.stiffness);
     EXPECT_EQ(bp.pressure, defaults.pressure);
     EXPECT_EQ(bp.friction, defaults.friction);
+    EXPECT_EQ(bp.acrossGravityDamping, defaults.acrossGravityDamping);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BlueprintDefaultsTest,
