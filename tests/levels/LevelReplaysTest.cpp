@@ -21,12 +21,12 @@ const std::filesystem::path REPLAYS = JF_REPLAYS_DIR;
 // they are; one that changes how the game plays records the new values and says why
 // (tests/replays/tools/remake makes the replays again and rewrites this table).
 const std::vector<std::pair<int, std::uint64_t>> LEVEL_TRAJECTORIES = {
-    {1, 0x41d4e0f7696ab0e3ull},  {2, 0x9d3a497cbc7a38a5ull},  {3, 0x3069d16e0e76bb4bull},  {4, 0xb93e1c7f48dbcfc7ull},
-    {5, 0x6514ed812265d8ddull},  {6, 0x44ba03b185c91733ull},  {7, 0x657f1234640e712bull},  {8, 0x4433b9e4ead3b9eaull},
-    {9, 0xc9f6324f63649456ull},  {10, 0xf79c52bda02a0bb8ull}, {11, 0xe27c1b81828ac417ull}, {12, 0xfcd427d6b104779full},
-    {13, 0xcb5f09376331f97eull}, {14, 0xb06ce7b6c2dac4bfull}, {15, 0x9d862edc2a881ff3ull}, {16, 0x6a92f4f0a0eea9a3ull},
+    {1, 0x332ca2761682516aull},  {2, 0x33ad4dde1f238637ull},  {3, 0xca944863dc6ca951ull},  {4, 0x0f3cb2724b13baa0ull},
+    {5, 0x781aa00b9ce42b6dull},  {6, 0x47ea62374ba56b75ull},  {7, 0x6a52986774e71582ull},  {8, 0x456dba7036bad69bull},
+    {9, 0x62af7d8a8125c892ull},  {10, 0x077792699786fbfeull}, {11, 0x32452195cd74e215ull}, {12, 0x23e05b3cafddbd46ull},
+    {13, 0xdb439320937d8268ull}, {14, 0xd7781fda520894d8ull}, {15, 0x9681c48437e3fa83ull}, {16, 0xfbafba2cef945be3ull},
 };
-const std::uint64_t FLOW_TRAJECTORY = 0x13cc4e9e9a4a6744ull;
+const std::uint64_t FLOW_TRAJECTORY = 0x9a8edcc54eba9a6dull;
 // Where play goes after the last level.
 const int RETURN_LEVEL = 4;
 

@@ -17,7 +17,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mk  # noqa: E402
 import probe  # noqa: E402
 
-CANDS = [0, 300, -300, 500, -500, 150, -150]
+# The drags tried at each decision, in pixels of the 540-wide screen (CANDS="0,300,-300" overrides).
+# Decisions without STUCK_DROP units of descent after which two-drag sequences are tried.
+STUCK, STUCK_DROP = 3, 0.5
+CANDS = [int(x) for x in os.environ.get("CANDS", "0,300,-300,500,-500,150,-150").split(",")]
 # The advance tap comes this long after the complete screen shows (its buttons have faded in), on a
 # frame that is a multiple of 6, so that compose.py can chain the replay with the same physics steps.
 TAP_AFTER = 90
@@ -71,6 +74,7 @@ def main():
         return deaths, y, fin
 
     t, finished, last = first, None, (0, 0.0)
+    heights = []
     try:
         while t < limit:
             best = None
@@ -81,14 +85,30 @@ def main():
                 if best is None or score < best[0]:
                     best = (score, dx, d, y, fin)
             _, dx, d, y, fin = best
-            if dx:
-                plan.append(f"{t}:{dx}:50")
-            last = (t, y)
-            print(f"{tag} t={t} dx={dx} deaths={d} y={y:.1f}", flush=True)
+            moves = [(t, dx)]
+            # Stuck on a shelf where every single drag rises or dies: look two drags ahead, so a move
+            # back (up the shelf) that leads to a way down can be found.
+            if fin is None and len(heights) >= STUCK and heights[-STUCK] - y < STUCK_DROP:
+                for dx1 in CANDS:
+                    for dx2 in CANDS:
+                        if not dx1 and not dx2:
+                            continue
+                        items = plan + ([f"{t}:{dx1}:50"] if dx1 else []) + ([f"{t + step}:{dx2}:50"] if dx2 else [])
+                        d2, y2, fin2 = play(items, t + step + horizon)
+                        score = (-100000 + fin2) if fin2 is not None else d2 * 1000 + y2 + (abs(dx1) + abs(dx2)) * 0.001
+                        if score < best[0]:
+                            best, moves = (score, dx2, d2, y2, fin2), [(t, dx1), (t + step, dx2)]
+                _, dx, d, y, fin = best
+            for mt, mdx in moves:
+                if mdx:
+                    plan.append(f"{mt}:{mdx}:50")
+            last = (moves[-1][0], y)
+            heights.append(y)
+            print(f"{tag} t={t} moves={[m for _, m in moves]} deaths={d} y={y:.1f}", flush=True)
             if fin is not None:
                 finished = fin
                 break
-            t += step
+            t = moves[-1][0] + step
         if finished is None:
             print(f"{tag} FAILED: the search did not finish the level by frame {limit}; "
                   f"the jelly was at y={last[1]:.1f} at frame {last[0]}", flush=True)
