@@ -29,6 +29,10 @@ Lanes loadLanes(const float* f) {
     return v;
 }
 
+Lanes lanesOf(Vec3 v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+
 Lanes splat(float x) {
     return Lanes{x, x, x, x};
 }
@@ -63,17 +67,23 @@ void ParticlePairGrid::findPairs(std::span<const Float4> positions, std::span<co
     const float reachA2 = (q.aSphereRadius + range) * (q.aSphereRadius + range);
     const float reachB2 = (q.bSphereRadius + range) * (q.bSphereRadius + range);
     subset_.clear();
-    Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+    // One particle per vector, x y z and the spare lane; the sums and picks match the scalar
+    // (p - c).sqrLength(), std::min and std::max lane by lane.
+    const Lanes bCentre = lanesOf(q.bSphereCenter);
+    Lanes lo = splat(1e30f), hi = splat(-1e30f);
     for (int i = q.aFirst; i < q.aFirst + q.aCount; ++i) {
-        const Vec3 p = positions[i].xyz();
-        if ((p - q.bSphereCenter).sqrLength() < reachB2) {
+        const Lanes p = loadLanes(&positions[i].x);
+        const Lanes d = p - bCentre;
+        const Lanes d2 = d * d;
+        if (d2[0] + d2[1] + d2[2] < reachB2) {
             subset_.push_back(i);
-            mn = Vec3::min(mn, p);
-            mx = Vec3::max(mx, p);
+            lo = p < lo ? p : lo;
+            hi = hi < p ? p : hi;
         }
     }
     if (subset_.empty())
         return;
+    Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
     mn -= Vec3::one() * range;
     mx += Vec3::one() * range;
     const Vec3 size = mx - mn;
@@ -105,17 +115,24 @@ void ParticlePairGrid::findPairs(std::span<const Float4> positions, std::span<co
 
     // The particles of b the search reads, and their bounds.
     candidates_.clear();
-    Vec3 bMin{1e30f, 1e30f, 1e30f}, bMax{-1e30f, -1e30f, -1e30f};
+    const Lanes aCentre = lanesOf(q.aSphereCenter), gridMin = lanesOf(mn), gridMax = lanesOf(mx);
+    lo = splat(1e30f);
+    hi = splat(-1e30f);
     for (int j = q.bFirst; j < q.bFirst + q.bCount; ++j) {
-        const Vec3 p = positions[j].xyz();
-        if (!inside(p, mn, mx) || (p - q.aSphereCenter).sqrLength() >= reachA2)
+        const Lanes p = loadLanes(&positions[j].x);
+        if ((laneBits(p >= gridMin && p <= gridMax) & 7u) != 7u)
+            continue;
+        const Lanes d = p - aCentre;
+        const Lanes d2 = d * d;
+        if (!(d2[0] + d2[1] + d2[2] < reachA2))
             continue;
         candidates_.push_back(j);
-        bMin = Vec3::min(bMin, p);
-        bMax = Vec3::max(bMax, p);
+        lo = p < lo ? p : lo;
+        hi = hi < p ? p : hi;
     }
     if (candidates_.empty())
         return;
+    Vec3 bMin{lo[0], lo[1], lo[2]}, bMax{hi[0], hi[1], hi[2]};
     // The particles of a within range of those bounds along every axis (widened past `range` by more
     // than the rounding of a squared distance), in slabs `slab` thick across the axis the bounds are
     // longest on, so that each particle of b reads only the three slabs around it.
