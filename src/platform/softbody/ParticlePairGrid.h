@@ -32,12 +32,13 @@ struct ParticleIndexPair {
     int j;
 };
 
-// Finds the particle pairs of body pairs. For each pair of bodies, a dense grid (cell size `range`,
-// doubled until it has at most 32,768 cells) is laid over a's particles within reach of b's bounding
-// sphere and looked up by b's particles within reach of a's. A pair (i, j) is found when the particles
-// are closer than the query's range and than rr + margin + min(|vi - vj| dt, rr). The pairs of each
-// query come in a fixed order, by j, then by the cell of i, then by i; the solver's results depend on
-// that order bit for bit.
+// Finds the particle pairs of body pairs. For each pair of bodies, a's particles within reach of b's
+// bounding sphere span a grid (cell size `range`, doubled until it has at most 32,768 cells) that
+// orders the pairs; b's particles within reach of a's are tested against those of a's particles near
+// them, read from slabs across one axis. A pair (i, j) is found when the particles lie in neighbouring
+// cells (or the same one) and are closer than the query's range and than
+// rr + margin + min(|vi - vj| dt, rr). The pairs of each query come in a fixed order, by j, then by
+// the cell of i, then by i; the solver's results depend on that order bit for bit.
 class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
@@ -52,11 +53,14 @@ private:
                    float margin, float dt);
 
     // Scratch of one body pair's grid, kept between calls so that a step allocates nothing.
-    std::vector<int> subset_; // a's particles within reach of b
-    std::vector<int> cellStart_;
-    std::vector<int> entries_;                    // particle indices, cell by cell
+    std::vector<int> subset_;         // a's particles within reach of b
+    std::vector<int> candidates_;     // b's particles within reach of a
+    std::vector<int> candidatesOfA_;  // a's particles within range of those, by i
+    std::vector<std::uint32_t> keys_; // their slabs
+    std::vector<int> slabStart_;
+    std::vector<int> entries_;                    // the same particles, slab by slab
     std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, in entry order, for a sequential search
-    std::vector<std::uint32_t> keys_;
+    std::vector<std::uint32_t> pairKeys_;         // the cell of each pair's i, while its j's pairs are ordered
     std::vector<ParticleIndexPair> pairs_;
     std::vector<int> pairStart_;
 };
