@@ -269,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
     Replays, MomentSoundsTest,
     ::testing::Values(
         ReplayCase{"Level3", "level3.txt", 3, {"Sounds/ButtonPressed", "Sounds/CheckpointClaimed", "Sounds/Finish"}},
-        ReplayCase{
-            "Level6",
-            "level6.txt",
-            6,
-            {"Sounds/CheckpointClaimed", "Sounds/Diamond", "Sounds/PegHit", "Sounds/PlatformOpening", "Sounds/Finish"}},
+        ReplayCase{"Level6", "level6.txt", 6, {"Sounds/PegHit", "Sounds/PlatformOpening", "Sounds/Finish"}},
+        ReplayCase{"Level9",
+                   "level9.txt",
+                   9,
+                   {"Sounds/CheckpointClaimed", "Sounds/Diamond", "Sounds/PlatformOpening", "Sounds/Finish"}},
         ReplayCase{"Level3IntoTheSpikes", INTO_THE_SPIKES, 3, {"Sounds/Death", "Sounds/Respawn"}, false}),
     [](const ::testing::TestParamInfo<ReplayCase>& i) { return std::string(i.param.name); });
 
