@@ -51,6 +51,16 @@ Lanes clearSpare(Lanes v) {
     return v;
 }
 
+// The magnitudes of four lanes, by clearing the sign bits as std::fabs does.
+Lanes absLanes(Lanes v) {
+    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    Mask bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= Mask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
 float spreadEpsilon(const Mat3& restCovariance) {
     return std::max(restCovariance.trace() * 1e-3f, 1e-12f);
@@ -455,6 +465,41 @@ void ParticleSolver::gatherBounds(float dt) {
     }
 }
 
+// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
+// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
+unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius,
+                                       float reach) {
+    const Mat3& m = col.inverseRotation;
+    const Vec3 c = col.source.position;
+    const Lanes dx = Lanes{pos[0].x, pos[1].x, pos[2].x, pos[3].x} - splat(c.x);
+    const Lanes dy = Lanes{pos[0].y, pos[1].y, pos[2].y, pos[3].y} - splat(c.y);
+    const Lanes dz = Lanes{pos[0].z, pos[1].z, pos[2].z, pos[3].z} - splat(c.z);
+    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
+    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
+    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
+    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
+    const Lanes zero = splat(0.0f);
+    const Lanes qx = absLanes(lx) - splat(h.x);
+    const Lanes qy = absLanes(ly) - splat(h.y);
+    const Lanes qz = absLanes(lz) - splat(h.z);
+    // Outside: the length of the outward part (its signs do not change the squares).
+    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
+    const Lanes len2 = ox * ox + oy * oy + oz * oz;
+    // Inside: the nearest face, the first axis winning ties.
+    Lanes inside = qx;
+    inside = qy > inside ? qy : inside;
+    inside = qz > inside ? qz : inside;
+    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
+    const float thickness = col.source.thickness;
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float d = outside[k] ? std::sqrt(len2[k]) : inside[k];
+        if (d - radius[k] - thickness >= reach)
+            bits |= 1u << k;
+    }
+    return bits;
+}
+
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
 __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
@@ -481,8 +526,15 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const float thickness = col.source.thickness;
             const Vec3 sphereCenter = b.sphereCenter;
             const int end = b.first + b.count;
+            const bool box = col.source.shape == ColliderShapeType::Box;
+            // Bit k: particle (block start + k) is out of a box's reach, by the box distance worked out
+            // four particles at a time (each lane doing the scalar query's operations in its order).
+            unsigned outOfReach = 0;
             for (int i = b.first; i < end; ++i) {
-                if (phase[i] == colliderPhase)
+                const int lane = (i - b.first) & 3;
+                if (lane == 0)
+                    outOfReach = box && i + 4 <= end ? boxOutOfReach(col, pos + i, radius + i, reach) : 0u;
+                if (phase[i] == colliderPhase || (outOfReach >> lane & 1u))
                     continue;
                 const Vec3 p = pos[i].xyz();
                 if ((p - sphereCenter).sqrLength() < clear2)
