@@ -529,21 +529,24 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const bool box = col.source.shape == ColliderShapeType::Box;
             // Bit k: particle (block start + k) is out of a box's reach, by the box distance worked out
             // four particles at a time (each lane doing the scalar query's operations in its order).
-            unsigned outOfReach = 0;
-            for (int i = b.first; i < end; ++i) {
-                const int lane = (i - b.first) & 3;
-                if (lane == 0)
-                    outOfReach = box && i + 4 <= end ? boxOutOfReach(col, pos + i, radius + i, reach) : 0u;
-                if (phase[i] == colliderPhase || (outOfReach >> lane & 1u))
+            for (int block = b.first; block < end; block += 4) {
+                const int blockEnd = std::min(block + 4, end);
+                const unsigned outOfReach =
+                    box && blockEnd - block == 4 ? boxOutOfReach(col, pos + block, radius + block, reach) : 0u;
+                if (outOfReach == 15u)
                     continue;
-                const Vec3 p = pos[i].xyz();
-                if ((p - sphereCenter).sqrLength() < clear2)
-                    continue;
-                const SurfaceDistance sd = col.distance(p);
-                if (sd.distance - radius[i] - thickness >= reach)
-                    continue;
-                const Vec3 surface = p - sd.normal * sd.distance;
-                candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                for (int i = block; i < blockEnd; ++i) {
+                    if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
+                        continue;
+                    const Vec3 p = pos[i].xyz();
+                    if ((p - sphereCenter).sqrLength() < clear2)
+                        continue;
+                    const SurfaceDistance sd = col.distance(p);
+                    if (sd.distance - radius[i] - thickness >= reach)
+                        continue;
+                    const Vec3 surface = p - sd.normal * sd.distance;
+                    candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                }
             }
             if (b.asleep && col.moving())
                 b.pendingWake = true;
@@ -890,14 +893,25 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     // velocity it keeps is capped all the same.
     const float maxSpeed = parameters_.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
+    Vec3 sum;
+    float sumSpeed2 = 0.0f;
     for (int m = 0; m < n; ++m) {
-        Lanes v = (load(pos[m]) - load(prev[m])) * inv;
-        const Lanes vv = v * v;
-        const float s2 = vv[0] + vv[1] + vv[2];
-        if (s2 > maxSpeed2)
+        const Lanes p = load(pos[m]);
+        Lanes v = (p - load(prev[m])) * inv;
+        Lanes vv = v * v;
+        float s2 = vv[0] + vv[1] + vv[2];
+        if (s2 > maxSpeed2) {
             v *= splat(maxSpeed / std::sqrt(s2));
+            vv = v * v;
+            s2 = vv[0] + vv[1] + vv[2];
+        }
         store(vel[m], v);
+        sum += Vec3{p[0], p[1], p[2]};
+        sumSpeed2 += s2;
     }
+    b.frameSum = sum;
+    b.frameSpeed2 = sumSpeed2;
+    b.frameSumsReady = true;
 }
 
 void ParticleSolver::reportContacts() {
@@ -942,12 +956,17 @@ void ParticleSolver::updateBodyFrames(float dt) {
     for (Body& b : bodies_) {
         if (!b.alive || b.asleep)
             continue;
-        Vec3 c;
-        float sumSpeed2 = 0.0f;
-        for (int i = b.first; i < b.first + b.count; ++i) {
-            c += positions_[i].xyz();
-            sumSpeed2 += velocities_[i].xyz().sqrLength();
+        Vec3 c = b.frameSum;
+        float sumSpeed2 = b.frameSpeed2;
+        if (!b.frameSumsReady) {
+            c = Vec3();
+            sumSpeed2 = 0.0f;
+            for (int i = b.first; i < b.first + b.count; ++i) {
+                c += positions_[i].xyz();
+                sumSpeed2 += velocities_[i].xyz().sqrLength();
+            }
         }
+        b.frameSumsReady = false;
         c /= static_cast<float>(b.count);
         b.center = c;
         if (b.clusters.size() == 1) {
