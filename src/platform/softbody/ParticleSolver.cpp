@@ -658,8 +658,8 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const Body::SplatRest* const rest = sums ? b.splatRest.data() : nullptr;
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
-    // One loop per velocity source, with or without the shape-matching sums.
-    auto run = [&](auto motion, auto accumulate) {
+    // One loop per velocity source, with or without the shape-matching sums and the across damping.
+    auto run = [&](auto motion, auto accumulate, auto across) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
             Lanes v;
@@ -669,7 +669,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
             v = (v + gLanes) * keepLanes;
-            if (dampAcross) {
+            if constexpr (decltype(across)::value) {
                 // Relative to the ground: keep the part along gravity, scale the rest.
                 const Lanes rel = v - groundLanes;
                 const float along = rel[0] * down.x + rel[1] * down.y + rel[2] * down.z;
@@ -694,16 +694,22 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     };
     using Yes = std::true_type;
     using No = std::false_type;
+    auto runWithDamping = [&](auto motion, auto accumulate) {
+        if (dampAcross)
+            run(motion, accumulate, Yes{});
+        else
+            run(motion, accumulate, No{});
+    };
     if (fromMotion) {
         if (sums)
-            run(Yes{}, Yes{});
+            runWithDamping(Yes{}, Yes{});
         else
-            run(Yes{}, No{});
+            runWithDamping(Yes{}, No{});
     } else {
         if (sums)
-            run(No{}, Yes{});
+            runWithDamping(No{}, Yes{});
         else
-            run(No{}, No{});
+            runWithDamping(No{}, No{});
     }
     if (sums) {
         store(sums->sum, sum);
