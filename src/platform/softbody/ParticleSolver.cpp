@@ -899,7 +899,8 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     // velocity it keeps is capped all the same.
     const float maxSpeed = parameters_.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
-    Vec3 sum;
+    // Lanes x, y and z of the sum each add up one coordinate in particle order, as a Vec3 sum would.
+    Lanes sum = splat(0.0f);
     float sumSpeed2 = 0.0f;
     for (int m = 0; m < n; ++m) {
         const Lanes p = load(pos[m]);
@@ -912,10 +913,10 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
             s2 = vv[0] + vv[1] + vv[2];
         }
         store(vel[m], v);
-        sum += Vec3{p[0], p[1], p[2]};
+        sum += p;
         sumSpeed2 += s2;
     }
-    b.frameSum = sum;
+    b.frameSum = Vec3{sum[0], sum[1], sum[2]};
     b.frameSpeed2 = sumSpeed2;
     b.frameSumsReady = true;
 }
