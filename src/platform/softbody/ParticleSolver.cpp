@@ -8,6 +8,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace jf {
 namespace {
 
@@ -59,6 +63,15 @@ Lanes absLanes(Lanes v) {
     bits &= Mask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     std::memcpy(&v, &bits, sizeof v);
     return v;
+}
+
+// Correctly rounded square roots lane by lane, the same results as std::sqrt on each.
+Lanes sqrtLanes(Lanes v) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
@@ -490,13 +503,13 @@ unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4
     inside = qy > inside ? qy : inside;
     inside = qz > inside ? qz : inside;
     const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
-    const float thickness = col.source.thickness;
+    const Lanes distance = outside ? sqrtLanes(len2) : inside;
+    Lanes r;
+    std::memcpy(&r, radius, sizeof r);
+    const auto far = distance - r - splat(col.source.thickness) >= splat(reach);
     unsigned bits = 0;
-    for (int k = 0; k < 4; ++k) {
-        const float d = outside[k] ? std::sqrt(len2[k]) : inside[k];
-        if (d - radius[k] - thickness >= reach)
-            bits |= 1u << k;
-    }
+    for (int k = 0; k < 4; ++k)
+        bits |= far[k] ? 1u << k : 0u;
     return bits;
 }
 
