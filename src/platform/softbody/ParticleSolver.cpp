@@ -8,6 +8,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace jf {
 namespace {
 
@@ -49,6 +53,25 @@ Lanes clearSpare(Lanes v) {
     bits &= Mask{-1, -1, -1, 0};
     std::memcpy(&v, &bits, sizeof v);
     return v;
+}
+
+// The magnitudes of four lanes, by clearing the sign bits as std::fabs does.
+Lanes absLanes(Lanes v) {
+    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    Mask bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= Mask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Correctly rounded square roots lane by lane, the same results as std::sqrt on each.
+Lanes sqrtLanes(Lanes v) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
@@ -455,6 +478,41 @@ void ParticleSolver::gatherBounds(float dt) {
     }
 }
 
+// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
+// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
+unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius,
+                                       float reach) {
+    const Mat3& m = col.inverseRotation;
+    const Vec3 c = col.source.position;
+    const Lanes dx = Lanes{pos[0].x, pos[1].x, pos[2].x, pos[3].x} - splat(c.x);
+    const Lanes dy = Lanes{pos[0].y, pos[1].y, pos[2].y, pos[3].y} - splat(c.y);
+    const Lanes dz = Lanes{pos[0].z, pos[1].z, pos[2].z, pos[3].z} - splat(c.z);
+    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
+    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
+    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
+    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
+    const Lanes zero = splat(0.0f);
+    const Lanes qx = absLanes(lx) - splat(h.x);
+    const Lanes qy = absLanes(ly) - splat(h.y);
+    const Lanes qz = absLanes(lz) - splat(h.z);
+    // Outside: the length of the outward part (its signs do not change the squares).
+    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
+    const Lanes len2 = ox * ox + oy * oy + oz * oz;
+    // Inside: the nearest face, the first axis winning ties.
+    Lanes inside = qx;
+    inside = qy > inside ? qy : inside;
+    inside = qz > inside ? qz : inside;
+    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
+    const Lanes distance = outside ? sqrtLanes(len2) : inside;
+    Lanes r;
+    std::memcpy(&r, radius, sizeof r);
+    const auto far = distance - r - splat(col.source.thickness) >= splat(reach);
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k)
+        bits |= far[k] ? 1u << k : 0u;
+    return bits;
+}
+
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
 __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
@@ -481,17 +539,27 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const float thickness = col.source.thickness;
             const Vec3 sphereCenter = b.sphereCenter;
             const int end = b.first + b.count;
-            for (int i = b.first; i < end; ++i) {
-                if (phase[i] == colliderPhase)
+            const bool box = col.source.shape == ColliderShapeType::Box;
+            // Bit k: particle (block start + k) is out of a box's reach, by the box distance worked out
+            // four particles at a time (each lane doing the scalar query's operations in its order).
+            for (int block = b.first; block < end; block += 4) {
+                const int blockEnd = std::min(block + 4, end);
+                const unsigned outOfReach =
+                    box && blockEnd - block == 4 ? boxOutOfReach(col, pos + block, radius + block, reach) : 0u;
+                if (outOfReach == 15u)
                     continue;
-                const Vec3 p = pos[i].xyz();
-                if ((p - sphereCenter).sqrLength() < clear2)
-                    continue;
-                const SurfaceDistance sd = col.distance(p);
-                if (sd.distance - radius[i] - thickness >= reach)
-                    continue;
-                const Vec3 surface = p - sd.normal * sd.distance;
-                candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                for (int i = block; i < blockEnd; ++i) {
+                    if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
+                        continue;
+                    const Vec3 p = pos[i].xyz();
+                    if ((p - sphereCenter).sqrLength() < clear2)
+                        continue;
+                    const SurfaceDistance sd = col.distance(p);
+                    if (sd.distance - radius[i] - thickness >= reach)
+                        continue;
+                    const Vec3 surface = p - sd.normal * sd.distance;
+                    candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                }
             }
             if (b.asleep && col.moving())
                 b.pendingWake = true;
@@ -603,8 +671,8 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const Body::SplatRest* const rest = sums ? b.splatRest.data() : nullptr;
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
-    // One loop per velocity source, with or without the shape-matching sums.
-    auto run = [&](auto motion, auto accumulate) {
+    // One loop per velocity source, with or without the shape-matching sums and the across damping.
+    auto run = [&](auto motion, auto accumulate, auto across) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
             Lanes v;
@@ -614,7 +682,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
             v = (v + gLanes) * keepLanes;
-            if (dampAcross) {
+            if constexpr (decltype(across)::value) {
                 // Relative to the ground: keep the part along gravity, scale the rest.
                 const Lanes rel = v - groundLanes;
                 const float along = rel[0] * down.x + rel[1] * down.y + rel[2] * down.z;
@@ -639,16 +707,22 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     };
     using Yes = std::true_type;
     using No = std::false_type;
+    auto runWithDamping = [&](auto motion, auto accumulate) {
+        if (dampAcross)
+            run(motion, accumulate, Yes{});
+        else
+            run(motion, accumulate, No{});
+    };
     if (fromMotion) {
         if (sums)
-            run(Yes{}, Yes{});
+            runWithDamping(Yes{}, Yes{});
         else
-            run(Yes{}, No{});
+            runWithDamping(Yes{}, No{});
     } else {
         if (sums)
-            run(No{}, Yes{});
+            runWithDamping(No{}, Yes{});
         else
-            run(No{}, No{});
+            runWithDamping(No{}, No{});
     }
     if (sums) {
         store(sums->sum, sum);
@@ -838,14 +912,26 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     // velocity it keeps is capped all the same.
     const float maxSpeed = parameters_.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
+    // Lanes x, y and z of the sum each add up one coordinate in particle order, as a Vec3 sum would.
+    Lanes sum = splat(0.0f);
+    float sumSpeed2 = 0.0f;
     for (int m = 0; m < n; ++m) {
-        Lanes v = (load(pos[m]) - load(prev[m])) * inv;
-        const Lanes vv = v * v;
-        const float s2 = vv[0] + vv[1] + vv[2];
-        if (s2 > maxSpeed2)
+        const Lanes p = load(pos[m]);
+        Lanes v = (p - load(prev[m])) * inv;
+        Lanes vv = v * v;
+        float s2 = vv[0] + vv[1] + vv[2];
+        if (s2 > maxSpeed2) {
             v *= splat(maxSpeed / std::sqrt(s2));
+            vv = v * v;
+            s2 = vv[0] + vv[1] + vv[2];
+        }
         store(vel[m], v);
+        sum += p;
+        sumSpeed2 += s2;
     }
+    b.frameSum = Vec3{sum[0], sum[1], sum[2]};
+    b.frameSpeed2 = sumSpeed2;
+    b.frameSumsReady = true;
 }
 
 void ParticleSolver::reportContacts() {
@@ -890,12 +976,17 @@ void ParticleSolver::updateBodyFrames(float dt) {
     for (Body& b : bodies_) {
         if (!b.alive || b.asleep)
             continue;
-        Vec3 c;
-        float sumSpeed2 = 0.0f;
-        for (int i = b.first; i < b.first + b.count; ++i) {
-            c += positions_[i].xyz();
-            sumSpeed2 += velocities_[i].xyz().sqrLength();
+        Vec3 c = b.frameSum;
+        float sumSpeed2 = b.frameSpeed2;
+        if (!b.frameSumsReady) {
+            c = Vec3();
+            sumSpeed2 = 0.0f;
+            for (int i = b.first; i < b.first + b.count; ++i) {
+                c += positions_[i].xyz();
+                sumSpeed2 += velocities_[i].xyz().sqrLength();
+            }
         }
+        b.frameSumsReady = false;
         c /= static_cast<float>(b.count);
         b.center = c;
         if (b.clusters.size() == 1) {

@@ -150,6 +150,11 @@ private:
         std::array<int, 8> supports{}; // collider indices a sleeping body rests on
         int supportCount = 0;
         float substepAlpha = 0.0f;
+        // Sums of the particle positions and squared speeds, taken by the last substep's velocity pass
+        // for the body frame of the same step.
+        Vec3 frameSum;
+        float frameSpeed2 = 0.0f;
+        bool frameSumsReady = false;
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
@@ -215,6 +220,7 @@ private:
     void buildClusters(Body& body, float clusterSize);
     void gatherBounds(float dt);
     void gatherColliderCandidates(float dt);
+    static unsigned boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius, float reach);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
     // Shape-matching sums of a one-cluster body (centre sum and the columns of sum p q^T), lane-wise.
