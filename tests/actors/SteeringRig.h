@@ -120,14 +120,7 @@ struct SteeringRig {
         }
         push(InputEvent::Kind::TouchUp, from + Vec2(length, 0.0f));
         frames(times, 1);
-        DragResult r;
-        runFor(times, 0.5f);
-        r.worldHalfSecondAfter = centre().x - start.x;
-        r.halfSecondAfter = onScreen(start, centre());
-        runFor(times, 1.5f);
-        r.worldTwoSecondsAfter = centre().x - start.x;
-        r.twoSecondsAfter = onScreen(start, centre());
-        return r;
+        return measureFrom(start, times);
     }
     // The stop gesture: a drag to the right across `share` of the width over `seconds`, then back by
     // `backShare` over 0.1 s, the finger held still there. Returns how far the jelly goes on the
@@ -144,16 +137,20 @@ struct SteeringRig {
             push(InputEvent::Kind::TouchMove, from + Vec2(x, 0.0f));
             t += frames(times, 1);
         }
-        const Vec3 caught = centre();
-        DragResult r;
-        runFor(times, 0.5f);
-        r.worldHalfSecondAfter = centre().x - caught.x;
-        r.halfSecondAfter = onScreen(caught, centre());
-        runFor(times, 1.5f);
-        r.worldTwoSecondsAfter = centre().x - caught.x;
-        r.twoSecondsAfter = onScreen(caught, centre());
+        const DragResult r = measureFrom(centre(), times);
         push(InputEvent::Kind::TouchUp, from + Vec2(length - back, 0.0f));
         frames(times, 1);
+        return r;
+    }
+    // How far the jelly has gone from `origin` 0.5 s and 2 s from now, in world units and screen pixels.
+    DragResult measureFrom(Vec3 origin, const FrameTimes& times) {
+        DragResult r;
+        runFor(times, 0.5f);
+        r.worldHalfSecondAfter = centre().x - origin.x;
+        r.halfSecondAfter = onScreen(origin, centre());
+        runFor(times, 1.5f);
+        r.worldTwoSecondsAfter = centre().x - origin.x;
+        r.twoSecondsAfter = onScreen(origin, centre());
         return r;
     }
     static float onScreen(Vec3 from, Vec3 to) {

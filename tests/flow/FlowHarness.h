@@ -24,6 +24,7 @@
 #include "platform/tween/TweenRegistration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "support/TestSupport.h"
@@ -143,6 +144,22 @@ public:
         int frames = static_cast<int>(seconds * 60.0f + 0.5f);
         for (int i = 0; i < frames; ++i)
             engine->frame(1.0f / 60.0f);
+    }
+
+    // A finger down and up on the middle of the object named `objectName` under `under`, over two
+    // frames, through the input queue as a player's tap arrives.
+    void tap(const std::string& objectName, Transform& under) {
+        auto* rect = TransformUtils::find<RectTransform>(&under, objectName);
+        ASSERT_NE(rect, nullptr) << objectName;
+        const auto corners = rect->worldCorners();
+        InputEvent e;
+        e.position = Vec2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        e.kind = InputEvent::Kind::TouchDown;
+        engine->input().push(e);
+        engine->frame(1.0f / 60.0f);
+        e.kind = InputEvent::Kind::TouchUp;
+        engine->input().push(e);
+        engine->frame(1.0f / 60.0f);
     }
 
     GameManager& gm() const { return *GameManager::findInScene(); }

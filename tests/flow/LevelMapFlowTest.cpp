@@ -15,13 +15,6 @@ using namespace jf::flow;
 
 namespace {
 
-InputEvent touch(InputEvent::Kind kind, Vec2 at) {
-    InputEvent e;
-    e.kind = kind;
-    e.position = at;
-    return e;
-}
-
 // The Game scene on the fixture levels (or the real ones), driven by taps as a player drives it.
 class LevelMapFlowTest : public ::testing::Test {
 protected:
@@ -41,17 +34,7 @@ protected:
         return open();
     }
 
-    // A finger down and up on the middle of the object named `objectName` under `under`.
-    void tap(const std::string& objectName, Transform& under) {
-        auto* rect = TransformUtils::find<RectTransform>(&under, objectName);
-        ASSERT_NE(rect, nullptr) << objectName;
-        const auto corners = rect->worldCorners();
-        const Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        h.engine->input().push(touch(InputEvent::Kind::TouchDown, at));
-        h.engine->frame(1.0f / 60.0f);
-        h.engine->input().push(touch(InputEvent::Kind::TouchUp, at));
-        h.engine->frame(1.0f / 60.0f);
-    }
+    void tap(const std::string& objectName, Transform& under) { h.tap(objectName, under); }
 
     LevelMapScreen* openMap(GameManager& gm) {
         tap("LevelsButton", gm.getUi()->transform());

@@ -3,7 +3,6 @@
 #include "platform/app/Application.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Haptics.h"
-#include "platform/ui/RectTransform.h"
 #include "ui/GameSettings.h"
 #include "ui/PauseMenu.h"
 #include "ui/SettingsScreen.h"
@@ -12,14 +11,6 @@ using namespace jf;
 using namespace jf::flow;
 
 namespace {
-
-// Counts the fixed steps of the level it sits in: the simulation of the level.
-InputEvent touch(InputEvent::Kind kind, Vec2 at) {
-    InputEvent e;
-    e.kind = kind;
-    e.position = at;
-    return e;
-}
 
 InputEvent key(InputEvent::Kind kind, const char* name) {
     InputEvent e;
@@ -59,17 +50,7 @@ protected:
         return gm;
     }
 
-    // A finger down and up on the middle of `button` over two frames, through the input queue.
-    void tap(const char* objectName, Transform& under) {
-        auto* rect = TransformUtils::find<RectTransform>(&under, objectName);
-        ASSERT_NE(rect, nullptr) << objectName;
-        const auto corners = rect->worldCorners();
-        const Vec2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-        h.engine->input().push(touch(InputEvent::Kind::TouchDown, at));
-        h.engine->frame(1.0f / 60.0f);
-        h.engine->input().push(touch(InputEvent::Kind::TouchUp, at));
-        h.engine->frame(1.0f / 60.0f);
-    }
+    void tap(const char* objectName, Transform& under) { h.tap(objectName, under); }
     void tapPause(GameManager& gm) { tap("PauseButton", gm.getUi()->transform()); }
 
     std::vector<CapturedAudio::Kind> audioKinds() const {

@@ -40,6 +40,11 @@ def header(level, old):
             "# suite plays this file and expects the complete screen."]
 
 
+def rank(deaths, y, finished, pixels):
+    """Lower is better: an earlier finish, else fewer deaths, then lower down, then less dragging."""
+    return (-100000 + finished) if finished is not None else deaths * 1000 + y + pixels * 0.001
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("level", type=int)
@@ -81,7 +86,7 @@ def main():
             for dx in CANDS:
                 items = plan + ([f"{t}:{dx}:50"] if dx else [])
                 d, y, fin = play(items, t + horizon)
-                score = (-100000 + fin) if fin is not None else d * 1000 + y + abs(dx) * 0.001
+                score = rank(d, y, fin, abs(dx))
                 if best is None or score < best[0]:
                     best = (score, dx, d, y, fin)
             _, dx, d, y, fin = best
@@ -95,7 +100,7 @@ def main():
                             continue
                         items = plan + ([f"{t}:{dx1}:50"] if dx1 else []) + ([f"{t + step}:{dx2}:50"] if dx2 else [])
                         d2, y2, fin2 = play(items, t + step + horizon)
-                        score = (-100000 + fin2) if fin2 is not None else d2 * 1000 + y2 + (abs(dx1) + abs(dx2)) * 0.001
+                        score = rank(d2, y2, fin2, abs(dx1) + abs(dx2))
                         if score < best[0]:
                             best, moves = (score, dx2, d2, y2, fin2), [(t, dx1), (t + step, dx2)]
                 _, dx, d, y, fin = best
