@@ -106,7 +106,7 @@ GameManager* GameManager::findInScene() {
 }
 
 std::string GameManager::levelResourcePath(int index) {
-    return "Levels/" + std::to_string(index) + "/Level";
+    return LevelProgress::levelPath(index);
 }
 
 Level* GameManager::level() const {

@@ -106,10 +106,14 @@ bool LevelProgress::isUnlocked(int level, const std::vector<LevelRecord>& record
     return false;
 }
 
+std::string LevelProgress::levelPath(int level) {
+    return "Levels/" + std::to_string(level) + "/Level";
+}
+
 int LevelProgress::levelCount() {
     const Resources& resources = Engine::current().service<Resources>();
     int n = 0;
-    while (n < MOST_LEVELS && resources.exists("Levels/" + std::to_string(n + 1) + "/Level"))
+    while (n < MOST_LEVELS && resources.exists(levelPath(n + 1)))
         ++n;
     return n;
 }

@@ -55,6 +55,8 @@ public:
     // the last one finished are open; the rest are locked until the one before them is finished.
     // `records` as readAll gives them.
     static bool isUnlocked(int level, const std::vector<LevelRecord>& records);
+    // The template of level `level`: "Levels/" + number + "/Level".
+    static std::string levelPath(int level);
     // How many levels the content holds: Levels/1 .. Levels/N, counted up to the first missing number.
     static int levelCount();
     // "m:ss.s", seconds rounded down to tenths.
