@@ -14,7 +14,6 @@ namespace {
 
 constexpr long MAX_GRID_CELLS = 1 << 15;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
-constexpr int MAX_SLABS = 1 << 12;
 
 bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
     return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
@@ -27,10 +26,6 @@ Lanes loadLanes(const float* f) {
     Lanes v;
     std::memcpy(&v, f, sizeof v);
     return v;
-}
-
-Lanes lanesOf(Vec3 v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
 }
 
 Lanes splat(float x) {
@@ -46,6 +41,61 @@ unsigned laneBits(LaneMask m) {
 #endif
 }
 
+// All lanes set below `count` (of four), none from it on.
+LaneMask tailMask(int count) {
+    return LaneMask{0, 1, 2, 3} < LaneMask{count, count, count, count};
+}
+
+float lowest4(Lanes v) {
+    return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+}
+
+float highest4(Lanes v) {
+    return std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+}
+
+// Appends to `out` the particles first..first+count-1 closer to `centre` than the root of `limit2`
+// (with `inBox`, also inside minBox..maxBox), four at a time; each lane's (x*x + y*y) + z*z and
+// compare is the scalar (p - c).sqrLength() test. Widens lo/hi (x, y, z lanes) by them. `out` must
+// have room for count + 3 (every lane is written, then kept or overwritten). Returns the new size.
+template <bool inBox>
+int gather(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre, float limit2,
+           Vec3 minBox, Vec3 maxBox, int* out, Lanes (&lo)[3], Lanes (&hi)[3]) {
+    const Lanes cx = splat(centre.x), cy = splat(centre.y), cz = splat(centre.z);
+    const Lanes limit = splat(limit2);
+    const Lanes minX = splat(minBox.x), minY = splat(minBox.y), minZ = splat(minBox.z);
+    const Lanes maxX = splat(maxBox.x), maxY = splat(maxBox.y), maxZ = splat(maxBox.z);
+    int n = 0;
+    for (int m = 0; m < count; m += 4) {
+        const int i = first + m;
+        const Lanes x = loadLanes(xs + i), y = loadLanes(ys + i), z = loadLanes(zs + i);
+        const Lanes dx = x - cx, dy = y - cy, dz = z - cz;
+        LaneMask in = (dx * dx + dy * dy + dz * dz < limit) & tailMask(count - m);
+        if constexpr (inBox)
+            in &= (x >= minX) & (x <= maxX) & (y >= minY) & (y <= maxY) & (z >= minZ) & (z <= maxZ);
+        lo[0] = in ? (x < lo[0] ? x : lo[0]) : lo[0];
+        lo[1] = in ? (y < lo[1] ? y : lo[1]) : lo[1];
+        lo[2] = in ? (z < lo[2] ? z : lo[2]) : lo[2];
+        hi[0] = in ? (hi[0] < x ? x : hi[0]) : hi[0];
+        hi[1] = in ? (hi[1] < y ? y : hi[1]) : hi[1];
+        hi[2] = in ? (hi[2] < z ? z : hi[2]) : hi[2];
+        const unsigned bits = laneBits(in);
+        for (int k = 0; k < 4; ++k) {
+            out[n] = i + k;
+            n += static_cast<int>(bits >> k & 1u);
+        }
+    }
+    return n;
+}
+
+Vec3 lowest(const Lanes (&lo)[3]) {
+    return {lowest4(lo[0]), lowest4(lo[1]), lowest4(lo[2])};
+}
+
+Vec3 highest(const Lanes (&hi)[3]) {
+    return {highest4(hi[0]), highest4(hi[1]), highest4(hi[2])};
+}
+
 } // namespace
 
 void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const Float4> velocities,
@@ -53,37 +103,44 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     pairs_.clear();
     pairKeys_.clear();
     pairStart_.assign(queries.size() + 1, 0);
+    // The coordinates one array per axis, padded so that four lanes may be read from any particle (lanes
+    // past a body's end are masked off), so that each body's scans take four particles at a time.
+    const size_t count = positions.size();
+    x_.resize(count + 3);
+    y_.resize(count + 3);
+    z_.resize(count + 3);
+    for (size_t k = 0; k < count; ++k) {
+        x_[k] = positions[k].x;
+        y_[k] = positions[k].y;
+        z_[k] = positions[k].z;
+    }
+    for (size_t k = count; k < count + 3; ++k)
+        x_[k] = y_[k] = z_[k] = 0.0f;
     for (size_t q = 0; q < queries.size(); ++q) {
-        findPairs(positions, velocities, queries[q], margin, dt);
+        findPairs(velocities, queries[q], margin, dt);
         pairStart_[q + 1] = static_cast<int>(pairs_.size());
     }
 }
 
-void ParticlePairGrid::findPairs(std::span<const Float4> positions, std::span<const Float4> velocities,
-                                 const BodyPairQuery& q, float margin, float dt) {
+void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyPairQuery& q, float margin, float dt) {
     const float range = q.range;
     const float rr = q.rr;
-    // The grid over the particles of a within reach of b's bounding sphere.
+    const float* const xs = x_.data();
+    const float* const ys = y_.data();
+    const float* const zs = z_.data();
+    // The grid over the particles of a within reach of b's bounding sphere, four particles at a time;
+    // each lane's (x*x + y*y) + z*z and compare is the scalar (p - c).sqrLength() test.
     const float reachA2 = (q.aSphereRadius + range) * (q.aSphereRadius + range);
     const float reachB2 = (q.bSphereRadius + range) * (q.bSphereRadius + range);
-    subset_.clear();
-    // One particle per vector, x y z and the spare lane; the sums and picks match the scalar
-    // (p - c).sqrLength(), std::min and std::max lane by lane.
-    const Lanes bCentre = lanesOf(q.bSphereCenter);
-    Lanes lo = splat(1e30f), hi = splat(-1e30f);
-    for (int i = q.aFirst; i < q.aFirst + q.aCount; ++i) {
-        const Lanes p = loadLanes(&positions[i].x);
-        const Lanes d = p - bCentre;
-        const Lanes d2 = d * d;
-        if (d2[0] + d2[1] + d2[2] < reachB2) {
-            subset_.push_back(i);
-            lo = p < lo ? p : lo;
-            hi = hi < p ? p : hi;
-        }
-    }
+    Lanes lo[3] = {splat(1e30f), splat(1e30f), splat(1e30f)}, hi[3] = {splat(-1e30f), splat(-1e30f), splat(-1e30f)};
+    subset_.resize(static_cast<size_t>(q.aCount) + 3);
+    subset_.resize(static_cast<size_t>(
+        gather<false>(xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2, {}, {}, subset_.data(), lo, hi)));
     if (subset_.empty())
         return;
-    Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
+    // Minima and maxima do not depend on the order they are taken in (a -0 beside a +0 could differ,
+    // but the grid only uses them moved by `range`).
+    Vec3 mn = lowest(lo), mx = highest(hi);
     mn -= Vec3::one() * range;
     mx += Vec3::one() * range;
     const Vec3 size = mx - mn;
@@ -97,91 +154,63 @@ void ParticlePairGrid::findPairs(std::span<const Float4> positions, std::span<co
         cell *= 2.0f;
     const int nx = cellsAlong(size.x), ny = cellsAlong(size.y), nz = cellsAlong(size.z);
     const float invCell = 1.0f / cell;
-    auto cellIndex = [&](Vec3 p, int& cx, int& cy, int& cz) {
-        cx = std::clamp(static_cast<int>((p.x - mn.x) * invCell), 0, nx - 1);
-        cy = std::clamp(static_cast<int>((p.y - mn.y) * invCell), 0, ny - 1);
-        cz = std::clamp(static_cast<int>((p.z - mn.z) * invCell), 0, nz - 1);
-        return (cz * ny + cy) * nx + cx;
-    };
-    // The cell of each of a's particles orders the pairs, and a pair's two cells must touch: a pair
-    // within range yet two cells apart (possible only by rounding at a cell face) is left out, so the
-    // pairs found do not depend on how the candidates are read.
-    struct Cell {
-        int x, y, z;
-        bool touches(const Cell& o) const {
-            return std::abs(x - o.x) <= 1 && std::abs(y - o.y) <= 1 && std::abs(z - o.z) <= 1;
-        }
+    auto cellIndex = [&](Vec3 p, GridCell& c) {
+        c.x = std::clamp(static_cast<int>((p.x - mn.x) * invCell), 0, nx - 1);
+        c.y = std::clamp(static_cast<int>((p.y - mn.y) * invCell), 0, ny - 1);
+        c.z = std::clamp(static_cast<int>((p.z - mn.z) * invCell), 0, nz - 1);
+        return static_cast<std::uint32_t>((c.z * ny + c.y) * nx + c.x);
     };
 
     // The particles of b the search reads, and their bounds.
-    candidates_.clear();
-    const Lanes aCentre = lanesOf(q.aSphereCenter), gridMin = lanesOf(mn), gridMax = lanesOf(mx);
-    lo = splat(1e30f);
-    hi = splat(-1e30f);
-    for (int j = q.bFirst; j < q.bFirst + q.bCount; ++j) {
-        const Lanes p = loadLanes(&positions[j].x);
-        if ((laneBits(p >= gridMin && p <= gridMax) & 7u) != 7u)
-            continue;
-        const Lanes d = p - aCentre;
-        const Lanes d2 = d * d;
-        if (!(d2[0] + d2[1] + d2[2] < reachA2))
-            continue;
-        candidates_.push_back(j);
-        lo = p < lo ? p : lo;
-        hi = hi < p ? p : hi;
-    }
+    lo[0] = lo[1] = lo[2] = splat(1e30f);
+    hi[0] = hi[1] = hi[2] = splat(-1e30f);
+    candidates_.resize(static_cast<size_t>(q.bCount) + 3);
+    candidates_.resize(static_cast<size_t>(
+        gather<true>(xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2, mn, mx, candidates_.data(), lo, hi)));
     if (candidates_.empty())
         return;
-    Vec3 bMin{lo[0], lo[1], lo[2]}, bMax{hi[0], hi[1], hi[2]};
+    Vec3 bMin = lowest(lo), bMax = highest(hi);
     // The particles of a within range of those bounds along every axis (widened past `range` by more
-    // than the rounding of a squared distance), in slabs `slab` thick across the axis the bounds are
-    // longest on, so that each particle of b reads only the three slabs around it.
+    // than the rounding of a squared distance), with their coordinates one array per axis for a
+    // sequential search, and the cell of each.
     const float widen = range * 1.001f + 1e-6f * (std::fabs(mn.x) + std::fabs(mn.y) + std::fabs(mn.z) +
                                                   std::fabs(mx.x) + std::fabs(mx.y) + std::fabs(mx.z));
     bMin -= Vec3::one() * widen;
     bMax += Vec3::one() * widen;
-    const Vec3 extent = bMax - bMin;
-    const int axis = extent.x >= extent.y ? (extent.x >= extent.z ? 0 : 2) : (extent.y >= extent.z ? 1 : 2);
-    const float slab = std::max(widen, extent[axis] / static_cast<float>(MAX_SLABS));
-    const float perSlab = 1.0f / slab;
-    const int slabCount = std::clamp(static_cast<int>(std::ceil(extent[axis] * perSlab)), 1, MAX_SLABS);
-    const float lowest = bMin[axis];
-    auto slabOf = [&](float c) { return std::clamp(static_cast<int>((c - lowest) * perSlab), 0, slabCount - 1); };
-    slabStart_.assign(static_cast<size_t>(slabCount) + 1, 0);
-    keys_.clear();
-    candidatesOfA_.clear();
+    // Every subset particle is written and kept only when inside, so that the loop takes no branch
+    // on the data.
+    const size_t room = subset_.size() + 4;
+    entries_.resize(room);
+    entryX_.resize(room);
+    entryY_.resize(room);
+    entryZ_.resize(room);
+    int entryCount = 0;
     for (const int i : subset_) {
-        const Vec3 p = positions[i].xyz();
-        if (!inside(p, bMin, bMax))
-            continue;
-        candidatesOfA_.push_back(i);
-        keys_.push_back(static_cast<std::uint32_t>(slabOf(p[axis])));
-        ++slabStart_[keys_.back() + 1];
+        const float x = xs[i], y = ys[i], z = zs[i];
+        entries_[entryCount] = i;
+        entryX_[entryCount] = x;
+        entryY_[entryCount] = y;
+        entryZ_[entryCount] = z;
+        entryCount += static_cast<int>((x >= bMin.x) & (x <= bMax.x) & (y >= bMin.y) & (y <= bMax.y) & (z >= bMin.z) &
+                                       (z <= bMax.z));
     }
-    const int entryCount = static_cast<int>(candidatesOfA_.size());
     if (entryCount == 0)
         return;
-    for (int k = 0; k < slabCount; ++k)
-        slabStart_[k + 1] += slabStart_[k];
-    // Coordinates one array per axis, slab by slab (by i within a slab), padded so that four lanes may
-    // always be read (lanes past the slabs' end are masked off, so the padding's values never matter).
-    entries_.resize(static_cast<size_t>(entryCount));
-    entryX_.resize(static_cast<size_t>(entryCount) + 3);
-    entryY_.resize(static_cast<size_t>(entryCount) + 3);
-    entryZ_.resize(static_cast<size_t>(entryCount) + 3);
+    // Padding: lanes past the last entry are masked off, so their values never matter.
+    for (int k = entryCount; k < entryCount + 3; ++k)
+        entryX_[k] = entryY_[k] = entryZ_[k] = 0.0f;
+    entryCells_.resize(static_cast<size_t>(entryCount));
+    entryKeys_.resize(static_cast<size_t>(entryCount));
+    Vec3 nearMin{1e30f, 1e30f, 1e30f}, nearMax{-1e30f, -1e30f, -1e30f};
     for (int e = 0; e < entryCount; ++e) {
-        const int at = slabStart_[keys_[e]]++;
-        const Float4& p = positions[candidatesOfA_[e]];
-        entries_[at] = candidatesOfA_[e];
-        entryX_[at] = p.x;
-        entryY_[at] = p.y;
-        entryZ_[at] = p.z;
+        const Vec3 p{entryX_[e], entryY_[e], entryZ_[e]};
+        entryKeys_[e] = cellIndex(p, entryCells_[e]);
+        nearMin = Vec3::min(nearMin, p);
+        nearMax = Vec3::max(nearMax, p);
     }
-    // The fill advanced every start to the next slab's start; shift back.
-    for (int k = slabCount; k > 0; --k)
-        slabStart_[k] = slabStart_[k - 1];
-    slabStart_[0] = 0;
-    const int* const slabStart = slabStart_.data();
+    // A particle of b farther than `widen` from those entries' bounds along an axis meets none of them.
+    nearMin -= Vec3::one() * widen;
+    nearMax += Vec3::one() * widen;
 
     const float range2 = range * range;
     // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
@@ -189,33 +218,44 @@ void ParticlePairGrid::findPairs(std::span<const Float4> positions, std::span<co
     const float* const gx = entryX_.data();
     const float* const gy = entryY_.data();
     const float* const gz = entryZ_.data();
+    const GridCell* const cells = entryCells_.data();
+    const std::uint32_t* const entryKeys = entryKeys_.data();
     const Lanes range2Lanes = splat(range2);
+    hits_.resize(static_cast<size_t>(entryCount) / 4 + 1);
+    unsigned* const hits = hits_.data();
     for (const int j : candidates_) {
-        const Vec3 p = positions[j].xyz();
+        const Vec3 p{xs[j], ys[j], zs[j]};
+        if (!inside(p, nearMin, nearMax))
+            continue;
         const Vec3 vj = velocities[j].xyz();
         const Lanes px = splat(p.x), py = splat(p.y), pz = splat(p.z);
-        Cell jCell;
-        cellIndex(p, jCell.x, jCell.y, jCell.z);
+        GridCell jCell;
+        cellIndex(p, jCell);
         const size_t firstOfJ = pairs_.size();
-        const int at = slabOf(p[axis]);
-        const int from = slabStart[std::max(at - 1, 0)], to = slabStart[std::min(at + 2, slabCount)];
-        // Four entries at a time; each lane does the scalar (q - p).sqrLength().
-        for (int e = from; e < to; e += 4) {
+        // Four entries at a time; each lane does the scalar (q - p).sqrLength(). Groups of four with an
+        // entry within range are noted without a branch (the group's start and lane bits in one word),
+        // then looked at one by one.
+        int hitCount = 0;
+        for (int e = 0; e < entryCount; e += 4) {
             const Lanes dx = loadLanes(gx + e) - px, dy = loadLanes(gy + e) - py, dz = loadLanes(gz + e) - pz;
             const Lanes d2 = dx * dx + dy * dy + dz * dz;
-            unsigned near = laneBits(d2 < range2Lanes) & ((1u << std::min(to - e, 4)) - 1u);
-            while (near != 0) {
-                const int k = __builtin_ctz(near);
-                near &= near - 1u;
-                const int i = entries[e + k];
+            const unsigned near = laneBits((d2 < range2Lanes) & tailMask(entryCount - e));
+            hits[hitCount] = static_cast<unsigned>(e) << 4 | near;
+            hitCount += static_cast<int>(near != 0);
+        }
+        for (int h = 0; h < hitCount; ++h) {
+            for (unsigned near = hits[h] & 15u; near != 0; near &= near - 1u) {
+                const int e = static_cast<int>(hits[h] >> 4) + __builtin_ctz(near);
+                const int i = entries[e];
+                // The same operations as the lane's, so the same squared distance.
+                const float dx = gx[e] - p.x, dy = gy[e] - p.y, dz = gz[e] - p.z;
+                const float d2 = dx * dx + dy * dy + dz * dz;
                 const float reach = rr + margin + std::min((velocities[i].xyz() - vj).length() * dt, rr);
-                if (!(d2[k] < reach * reach))
+                // A pair within range yet two cells apart (possible only by rounding at a cell face) is
+                // left out, so that the pairs found do not depend on how the candidates are read.
+                if (!(d2 < reach * reach) || !cells[e].touches(jCell))
                     continue;
-                Cell iCell;
-                const int key = cellIndex(positions[i].xyz(), iCell.x, iCell.y, iCell.z);
-                if (!iCell.touches(jCell))
-                    continue;
-                pairKeys_.push_back(static_cast<std::uint32_t>(key));
+                pairKeys_.push_back(entryKeys[e]);
                 pairs_.push_back({i, j});
             }
         }

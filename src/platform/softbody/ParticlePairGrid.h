@@ -4,6 +4,7 @@
 #include "platform/softbody/Float4.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -35,10 +36,10 @@ struct ParticleIndexPair {
 // Finds the particle pairs of body pairs. For each pair of bodies, a's particles within reach of b's
 // bounding sphere span a grid (cell size `range`, doubled until it has at most 32,768 cells) that
 // orders the pairs; b's particles within reach of a's are tested against those of a's particles near
-// them, read from slabs across one axis. A pair (i, j) is found when the particles lie in neighbouring
-// cells (or the same one) and are closer than the query's range and than
-// rr + margin + min(|vi - vj| dt, rr). The pairs of each query come in a fixed order, by j, then by
-// the cell of i, then by i; the solver's results depend on that order bit for bit.
+// them. A pair (i, j) is found when the particles lie in neighbouring cells (or the same one) and are
+// closer than the query's range and than rr + margin + min(|vi - vj| dt, rr). The pairs of each query
+// come in a fixed order, by j, then by the cell of i, then by i; the solver's results depend on that
+// order bit for bit.
 class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
@@ -49,17 +50,24 @@ public:
     }
 
 private:
-    void findPairs(std::span<const Float4> positions, std::span<const Float4> velocities, const BodyPairQuery& q,
-                   float margin, float dt);
+    void findPairs(std::span<const Float4> velocities, const BodyPairQuery& q, float margin, float dt);
 
-    // Scratch of one body pair's grid, kept between calls so that a step allocates nothing.
-    std::vector<int> subset_;         // a's particles within reach of b
-    std::vector<int> candidates_;     // b's particles within reach of a
-    std::vector<int> candidatesOfA_;  // a's particles within range of those, by i
-    std::vector<std::uint32_t> keys_; // their slabs
-    std::vector<int> slabStart_;
-    std::vector<int> entries_;                    // the same particles, slab by slab
-    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, in entry order, for a sequential search
+    // A cell of the grid that orders one body pair's pairs.
+    struct GridCell {
+        int x, y, z;
+        bool touches(const GridCell& o) const {
+            return std::abs(x - o.x) <= 1 && std::abs(y - o.y) <= 1 && std::abs(z - o.z) <= 1;
+        }
+    };
+    std::vector<float> x_, y_, z_; // every particle's coordinates, one array per axis, for this search
+    // Scratch of one body pair, kept between calls so that a step allocates nothing.
+    std::vector<int> subset_;                     // a's particles within reach of b
+    std::vector<int> candidates_;                 // b's particles within reach of a
+    std::vector<int> entries_;                    // those of a's near b's candidates, by i
+    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, for a sequential search
+    std::vector<GridCell> entryCells_;            // their cells
+    std::vector<std::uint32_t> entryKeys_;        // and the index of each cell
+    std::vector<unsigned> hits_;                  // groups of four entries with one within range of a particle of b
     std::vector<std::uint32_t> pairKeys_;         // the cell of each pair's i, while its j's pairs are ordered
     std::vector<ParticleIndexPair> pairs_;
     std::vector<int> pairStart_;
