@@ -54,15 +54,16 @@ float highest4(Lanes v) {
     return std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
 }
 
-// Appends to `out` the particles first..first+count-1 closer to `centre` than the root of `limit2`
+// Appends to `out` the particles first..first+count-1 closer to `centre` than the root of `listLimit2`
 // (with `inBox`, also inside minBox..maxBox), four at a time; each lane's (x*x + y*y) + z*z and
-// compare is the scalar (p - c).sqrLength() test. Widens lo/hi (x, y, z lanes) by them. `out` must
-// have room for count + 3 (every lane is written, then kept or overwritten). Returns the new size.
-template <bool inBox>
-int gather(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre, float limit2,
-           Vec3 minBox, Vec3 maxBox, int* out, Lanes (&lo)[3], Lanes (&hi)[3]) {
+// compare is the scalar (p - c).sqrLength() test. Widens lo/hi (x, y, z lanes) by the particles closer
+// than the root of `boundsLimit2`, or with `boundsOfList` by those appended. `out` must have room for
+// count + 3 (every lane is written, then kept or overwritten). Returns the new size.
+template <bool inBox, bool boundsOfList>
+int gather(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre, float boundsLimit2,
+           float listLimit2, Vec3 minBox, Vec3 maxBox, int* out, Lanes (&lo)[3], Lanes (&hi)[3]) {
     const Lanes cx = splat(centre.x), cy = splat(centre.y), cz = splat(centre.z);
-    const Lanes limit = splat(limit2);
+    const Lanes boundsLimit = splat(boundsLimit2), listLimit = splat(listLimit2);
     const Lanes minX = splat(minBox.x), minY = splat(minBox.y), minZ = splat(minBox.z);
     const Lanes maxX = splat(maxBox.x), maxY = splat(maxBox.y), maxZ = splat(maxBox.z);
     int n = 0;
@@ -70,22 +71,40 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
         const int i = first + m;
         const Lanes x = loadLanes(xs + i), y = loadLanes(ys + i), z = loadLanes(zs + i);
         const Lanes dx = x - cx, dy = y - cy, dz = z - cz;
-        LaneMask in = (dx * dx + dy * dy + dz * dz < limit) & tailMask(count - m);
+        const Lanes d2 = dx * dx + dy * dy + dz * dz;
+        const LaneMask tail = tailMask(count - m);
+        LaneMask listed = (d2 < listLimit) & tail;
         if constexpr (inBox)
-            in &= (x >= minX) & (x <= maxX) & (y >= minY) & (y <= maxY) & (z >= minZ) & (z <= maxZ);
+            listed &= (x >= minX) & (x <= maxX) & (y >= minY) & (y <= maxY) & (z >= minZ) & (z <= maxZ);
+        LaneMask in = listed;
+        if constexpr (!boundsOfList)
+            in = (d2 < boundsLimit) & tail;
         lo[0] = in ? (x < lo[0] ? x : lo[0]) : lo[0];
         lo[1] = in ? (y < lo[1] ? y : lo[1]) : lo[1];
         lo[2] = in ? (z < lo[2] ? z : lo[2]) : lo[2];
         hi[0] = in ? (hi[0] < x ? x : hi[0]) : hi[0];
         hi[1] = in ? (hi[1] < y ? y : hi[1]) : hi[1];
         hi[2] = in ? (hi[2] < z ? z : hi[2]) : hi[2];
-        const unsigned bits = laneBits(in);
+        const unsigned bits = laneBits(listed);
         for (int k = 0; k < 4; ++k) {
             out[n] = i + k;
             n += static_cast<int>(bits >> k & 1u);
         }
     }
     return n;
+}
+
+// The largest squared distance of particles first..first+count-1 from `centre` (NaNs skipped).
+float farthest2(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre) {
+    const Lanes cx = splat(centre.x), cy = splat(centre.y), cz = splat(centre.z);
+    Lanes most = splat(0.0f);
+    for (int m = 0; m < count; m += 4) {
+        const int i = first + m;
+        const Lanes dx = loadLanes(xs + i) - cx, dy = loadLanes(ys + i) - cy, dz = loadLanes(zs + i) - cz;
+        const Lanes d2 = dx * dx + dy * dy + dz * dz;
+        most = (d2 > most) & tailMask(count - m) ? d2 : most;
+    }
+    return highest4(most);
 }
 
 Vec3 lowest(const Lanes (&lo)[3]) {
@@ -116,6 +135,20 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     }
     for (size_t k = count; k < count + 3; ++k)
         x_[k] = y_[k] = z_[k] = 0.0f;
+    // Each body's particle centres lie within this distance of its bounding sphere's centre (the
+    // bounding sphere itself, taken from the bounds, is up to sqrt(3) times larger for a ball).
+    int slots = 0;
+    for (const BodyPairQuery& q : queries)
+        slots = std::max({slots, q.aBody + 1, q.bBody + 1});
+    reachOfBody_.assign(static_cast<size_t>(slots), -1.0f);
+    for (const BodyPairQuery& q : queries) {
+        if (reachOfBody_[q.aBody] < 0.0f)
+            reachOfBody_[q.aBody] =
+                std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), q.aFirst, q.aCount, q.aSphereCenter));
+        if (reachOfBody_[q.bBody] < 0.0f)
+            reachOfBody_[q.bBody] =
+                std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), q.bFirst, q.bCount, q.bSphereCenter));
+    }
     for (size_t q = 0; q < queries.size(); ++q) {
         findPairs(velocities, queries[q], margin, dt);
         pairStart_[q + 1] = static_cast<int>(pairs_.size());
@@ -133,11 +166,20 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     const float reachA2 = (q.aSphereRadius + range) * (q.aSphereRadius + range);
     const float reachB2 = (q.bSphereRadius + range) * (q.bSphereRadius + range);
     Lanes lo[3] = {splat(1e30f), splat(1e30f), splat(1e30f)}, hi[3] = {splat(-1e30f), splat(-1e30f), splat(-1e30f)};
+    // A particle within range of one of b's lies within range of the sphere round b's particle centres;
+    // the slack covers the rounding of the distances on both sides.
+    auto closeTo = [&](Vec3 centre, float reach) {
+        const float slack =
+            range * 1.001f + 1e-5f * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + reach);
+        const float limit = reach * 1.0001f + slack;
+        return limit * limit * 1.0001f;
+    };
     subset_.resize(static_cast<size_t>(q.aCount) + 3);
-    subset_.resize(static_cast<size_t>(
-        gather<false>(xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2, {}, {}, subset_.data(), lo, hi)));
-    if (subset_.empty())
-        return;
+    subset_.resize(static_cast<size_t>(gather<false, false>(
+        xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
+        std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {}, {}, subset_.data(), lo, hi)));
+    if (lo[0][0] > hi[0][0] && lo[0][1] > hi[0][1] && lo[0][2] > hi[0][2] && lo[0][3] > hi[0][3])
+        return; // no particle of a within reach of b's bounding sphere
     // Minima and maxima do not depend on the order they are taken in (a -0 beside a +0 could differ,
     // but the grid only uses them moved by `range`).
     Vec3 mn = lowest(lo), mx = highest(hi);
@@ -165,8 +207,9 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     lo[0] = lo[1] = lo[2] = splat(1e30f);
     hi[0] = hi[1] = hi[2] = splat(-1e30f);
     candidates_.resize(static_cast<size_t>(q.bCount) + 3);
-    candidates_.resize(static_cast<size_t>(
-        gather<true>(xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2, mn, mx, candidates_.data(), lo, hi)));
+    candidates_.resize(static_cast<size_t>(gather<true, true>(
+        xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2,
+        std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody])), mn, mx, candidates_.data(), lo, hi)));
     if (candidates_.empty())
         return;
     Vec3 bMin = lowest(lo), bMax = highest(hi);

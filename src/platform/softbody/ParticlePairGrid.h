@@ -59,7 +59,8 @@ private:
             return std::abs(x - o.x) <= 1 && std::abs(y - o.y) <= 1 && std::abs(z - o.z) <= 1;
         }
     };
-    std::vector<float> x_, y_, z_; // every particle's coordinates, one array per axis, for this search
+    std::vector<float> reachOfBody_; // by body slot: farthest particle centre from its bounding sphere's centre
+    std::vector<float> x_, y_, z_;   // every particle's coordinates, one array per axis, for this search
     // Scratch of one body pair, kept between calls so that a step allocates nothing.
     std::vector<int> subset_;                     // a's particles within reach of b
     std::vector<int> candidates_;                 // b's particles within reach of a
