@@ -165,6 +165,17 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     // each lane's (x*x + y*y) + z*z and compare is the scalar (p - c).sqrLength() test.
     const float reachA2 = (q.aSphereRadius + range) * (q.aSphereRadius + range);
     const float reachB2 = (q.bSphereRadius + range) * (q.bSphereRadius + range);
+    // No pair when the spheres round the two bodies' particle centres are farther apart than range (the
+    // slack covers the rounding of the distances); the bounding spheres that made the query are larger.
+    {
+        const Vec3 apart = q.aSphereCenter - q.bSphereCenter;
+        const float slack = range * 1.001f + 1e-5f * (std::fabs(q.aSphereCenter.x) + std::fabs(q.aSphereCenter.y) +
+                                                      std::fabs(q.aSphereCenter.z) + std::fabs(q.bSphereCenter.x) +
+                                                      std::fabs(q.bSphereCenter.y) + std::fabs(q.bSphereCenter.z));
+        const float limit = (reachOfBody_[q.aBody] + reachOfBody_[q.bBody]) * 1.0001f + slack;
+        if (apart.sqrLength() >= limit * limit * 1.0001f)
+            return;
+    }
     Lanes lo[3] = {splat(1e30f), splat(1e30f), splat(1e30f)}, hi[3] = {splat(-1e30f), splat(-1e30f), splat(-1e30f)};
     // A particle within range of one of b's lies within range of the sphere round b's particle centres;
     // the slack covers the rounding of the distances on both sides.
