@@ -41,6 +41,14 @@ unsigned laneBits(LaneMask m) {
 #endif
 }
 
+// For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
+constexpr LaneMask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+                                    {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+                                    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+
+// How many lanes each set holds (the baseline x86-64 target has no population count instruction).
+constexpr int LANE_COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // All lanes set below `count` (of four), none from it on.
 LaneMask tailMask(int count) {
     return LaneMask{0, 1, 2, 3} < LaneMask{count, count, count, count};
@@ -66,6 +74,7 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
     const Lanes boundsLimit = splat(boundsLimit2), listLimit = splat(listLimit2);
     const Lanes minX = splat(minBox.x), minY = splat(minBox.y), minZ = splat(minBox.z);
     const Lanes maxX = splat(maxBox.x), maxY = splat(maxBox.y), maxZ = splat(maxBox.z);
+    Lanes loX = lo[0], loY = lo[1], loZ = lo[2], hiX = hi[0], hiY = hi[1], hiZ = hi[2];
     int n = 0;
     for (int m = 0; m < count; m += 4) {
         const int i = first + m;
@@ -79,18 +88,26 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
         LaneMask in = listed;
         if constexpr (!boundsOfList)
             in = (d2 < boundsLimit) & tail;
-        lo[0] = in ? (x < lo[0] ? x : lo[0]) : lo[0];
-        lo[1] = in ? (y < lo[1] ? y : lo[1]) : lo[1];
-        lo[2] = in ? (z < lo[2] ? z : lo[2]) : lo[2];
-        hi[0] = in ? (hi[0] < x ? x : hi[0]) : hi[0];
-        hi[1] = in ? (hi[1] < y ? y : hi[1]) : hi[1];
-        hi[2] = in ? (hi[2] < z ? z : hi[2]) : hi[2];
+        // Lanes not taken compare as +-1e30, which never wins (x < lo ? x : lo is one minimum instruction).
+        const Lanes xl = in ? x : splat(1e30f), yl = in ? y : splat(1e30f), zl = in ? z : splat(1e30f);
+        const Lanes xh = in ? x : splat(-1e30f), yh = in ? y : splat(-1e30f), zh = in ? z : splat(-1e30f);
+        loX = xl < loX ? xl : loX;
+        loY = yl < loY ? yl : loY;
+        loZ = zl < loZ ? zl : loZ;
+        hiX = hiX < xh ? xh : hiX;
+        hiY = hiY < yh ? yh : hiY;
+        hiZ = hiZ < zh ? zh : hiZ;
         const unsigned bits = laneBits(listed);
-        for (int k = 0; k < 4; ++k) {
-            out[n] = i + k;
-            n += static_cast<int>(bits >> k & 1u);
-        }
+        const LaneMask picked = SET_LANES[bits] + LaneMask{i, i, i, i};
+        std::memcpy(out + n, &picked, sizeof picked);
+        n += LANE_COUNT[bits];
     }
+    lo[0] = loX;
+    lo[1] = loY;
+    lo[2] = loZ;
+    hi[0] = hiX;
+    hi[1] = hiY;
+    hi[2] = hiZ;
     return n;
 }
 
