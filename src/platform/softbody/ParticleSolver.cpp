@@ -96,9 +96,6 @@ Lanes2 operator*(Lanes2 a, Lanes2 b) {
 Lanes2 operator/(Lanes2 a, Lanes2 b) {
     return {a.lo / b.lo, a.hi / b.hi};
 }
-Mask2 operator<(Lanes2 a, Lanes2 b) {
-    return {a.lo < b.lo, a.hi < b.hi};
-}
 Mask2 operator>(Lanes2 a, Lanes2 b) {
     return {a.lo > b.lo, a.hi > b.hi};
 }
@@ -115,6 +112,25 @@ Mask2 operator&(Mask2 a, Mask2 b) {
 // Lane by lane: a where the mask is set, b elsewhere.
 Lanes2 select(Mask2 m, Lanes2 a, Lanes2 b) {
     return {m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi};
+}
+
+// True when every lane of the mask is set.
+bool allLanes(Mask2 m) {
+#if defined(__SSE__)
+    return (_mm_movemask_ps(__m128(m.lo)) & _mm_movemask_ps(__m128(m.hi))) == 15;
+#else
+    const Mask both = m.lo & m.hi;
+    return (both[0] & both[1] & both[2] & both[3]) != 0;
+#endif
+}
+
+// Lane by lane the smaller of a and b, b where either is NaN: the scalar a < b ? a : b.
+Lanes2 minLanes(Lanes2 a, Lanes2 b) {
+#if defined(__SSE__)
+    return {_mm_min_ps(a.lo, b.lo), _mm_min_ps(a.hi, b.hi)};
+#else
+    return {a.lo < b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
+#endif
 }
 
 Lanes2 splat2(float x) {
@@ -951,10 +967,6 @@ void ParticleSolver::buildPairBatches() {
             levelSlots_.resize(static_cast<size_t>(level), 0);
         ++levelSlots_[static_cast<size_t>(level - 1)]; // the level's pair count for now
     }
-    for (const ParticlePair& pr : pairs_) {
-        pairLevel_[pr.a] = 0;
-        pairLevel_[pr.b] = 0;
-    }
     // Each level's pair count becomes the index of its first slot, PAIR_LANES slots to a batch.
     int slots = 0;
     for (int& level : levelSlots_) {
@@ -967,10 +979,12 @@ void ParticleSolver::buildPairBatches() {
         const PairPlan& plan = pairPlans_[k];
         if (plan.level < 0)
             continue;
-        const int slot = levelSlots_[static_cast<size_t>(plan.level)]++;
-        PairBatch& batch = pairBatches_[static_cast<size_t>(slot / PAIR_LANES)];
-        const int l = slot % PAIR_LANES;
+        const auto slot = static_cast<unsigned>(levelSlots_[static_cast<size_t>(plan.level)]++);
+        PairBatch& batch = pairBatches_[slot / PAIR_LANES];
+        const unsigned l = slot % PAIR_LANES;
         const ParticlePair& pr = pairs_[k];
+        pairLevel_[pr.a] = 0;
+        pairLevel_[pr.b] = 0;
         const float w = plan.wa + plan.wb;
         batch.a[l] = pr.a;
         batch.b[l] = pr.b;
@@ -1029,15 +1043,23 @@ void ParticleSolver::solvePairs(float h) {
         const Lanes2 bnx = load2(batch.normalX), bny = load2(batch.normalY), bnz = load2(batch.normalZ);
         // Pushed apart halfway between the pair's own direction and the bodies' parting direction, so
         // that a particle caught between the other body's particles is worked back out of it.
+        // Where every lane is well defined, as nearly always, the lane selects are skipped.
         const Mask2 apart = dist > minDist;
-        const Lanes2 ownX = select(apart, dx / dist, bnx), ownY = select(apart, dy / dist, bny),
-                     ownZ = select(apart, dz / dist, bnz);
+        Lanes2 ownX = dx / dist, ownY = dy / dist, ownZ = dz / dist;
+        if (!allLanes(apart)) {
+            ownX = select(apart, ownX, bnx);
+            ownY = select(apart, ownY, bny);
+            ownZ = select(apart, ownZ, bnz);
+        }
         const Lanes2 mixedX = ownX + bnx, mixedY = ownY + bny, mixedZ = ownZ + bnz;
         const Lanes2 mixedLength = sqrt2(mixedX * mixedX + mixedY * mixedY + mixedZ * mixedZ);
         const Mask2 mixedValid = mixedLength > minMixed;
-        const Lanes2 nx = select(mixedValid, mixedX / mixedLength, bnx),
-                     ny = select(mixedValid, mixedY / mixedLength, bny),
-                     nz = select(mixedValid, mixedZ / mixedLength, bnz);
+        Lanes2 nx = mixedX / mixedLength, ny = mixedY / mixedLength, nz = mixedZ / mixedLength;
+        if (!allLanes(mixedValid)) {
+            nx = select(mixedValid, nx, bnx);
+            ny = select(mixedValid, ny, bny);
+            nz = select(mixedValid, nz, bnz);
+        }
         const Lanes2 pen = rr - dist;
         const Lanes2 w = load2(batch.w);
         const Lanes2 moveA = pen * load2(batch.wa) / w, moveB = pen * load2(batch.wb) / w;
@@ -1053,16 +1075,24 @@ void ParticleSolver::solvePairs(float h) {
         const Lanes2 tx = relX - nx * along, ty = relY - ny * along, tz = relZ - nz * along;
         const Lanes2 tl = sqrt2(tx * tx + ty * ty + tz * tz);
         const Mask2 sliding = tl > minSlide;
-        const Lanes2 ratio = mu * pen / tl;
-        const Lanes2 keep = select(ratio < one, ratio, one);
+        const Lanes2 keep = minLanes(mu * pen / tl, one);
         const Lanes2 cutX = tx * keep, cutY = ty * keep, cutZ = tz * keep;
         const Lanes2 shareA = load2(batch.shareA), shareB = load2(batch.shareB);
-        nax = select(sliding, nax - cutX * shareA, nax);
-        nay = select(sliding, nay - cutY * shareA, nay);
-        naz = select(sliding, naz - cutZ * shareA, naz);
-        nbx = select(sliding, nbx + cutX * shareB, nbx);
-        nby = select(sliding, nby + cutY * shareB, nby);
-        nbz = select(sliding, nbz + cutZ * shareB, nbz);
+        if (allLanes(sliding)) {
+            nax = nax - cutX * shareA;
+            nay = nay - cutY * shareA;
+            naz = naz - cutZ * shareA;
+            nbx = nbx + cutX * shareB;
+            nby = nby + cutY * shareB;
+            nbz = nbz + cutZ * shareB;
+        } else {
+            nax = select(sliding, nax - cutX * shareA, nax);
+            nay = select(sliding, nay - cutY * shareA, nay);
+            naz = select(sliding, naz - cutZ * shareA, naz);
+            nbx = select(sliding, nbx + cutX * shareB, nbx);
+            nby = select(sliding, nby + cutY * shareB, nby);
+            nbz = select(sliding, nbz + cutZ * shareB, nbz);
+        }
         // A lane that does not touch writes its particles back unchanged; a solved particle's w is 0.
         scatter(pos, batch.a, select(touching, nax, pax), select(touching, nay, pay), select(touching, naz, paz),
                 select(touching, zero, paw));
