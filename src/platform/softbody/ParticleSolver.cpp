@@ -950,18 +950,26 @@ void ParticleSolver::buildPairBatches() {
     pairLevel_.resize(positions_.size(), 0);
     pairPlans_.resize(pairs_.size());
     levelSlots_.clear();
-    for (size_t k = 0; k < pairs_.size(); ++k) {
-        const ParticlePair& pr = pairs_[k];
-        PairPlan& plan = pairPlans_[k];
-        plan.wa = bodyActive(particleBody_[pr.a]) ? invMass_[pr.a] : 0.0f;
-        plan.wb = bodyActive(particleBody_[pr.b]) ? invMass_[pr.b] : 0.0f;
+    // Local pointers: the stores through them cannot then make the compiler reload the vectors per pair.
+    const ParticlePair* const pairs = pairs_.data();
+    const size_t pairCount = pairs_.size();
+    PairPlan* const plans = pairPlans_.data();
+    int* const lastLevel = pairLevel_.data();
+    const int* const body = particleBody_.data();
+    const float* const invMass = invMass_.data();
+    const float* const radius = radius_.data();
+    for (size_t k = 0; k < pairCount; ++k) {
+        const int a = pairs[k].a, b = pairs[k].b;
+        PairPlan& plan = plans[k];
+        plan.wa = bodyActive(body[a]) ? invMass[a] : 0.0f;
+        plan.wb = bodyActive(body[b]) ? invMass[b] : 0.0f;
         if (!(plan.wa + plan.wb > 0.0f)) {
             plan.level = -1;
             continue;
         }
-        const int level = std::max(pairLevel_[pr.a], pairLevel_[pr.b]) + 1;
-        pairLevel_[pr.a] = level;
-        pairLevel_[pr.b] = level;
+        const int level = std::max(lastLevel[a], lastLevel[b]) + 1;
+        lastLevel[a] = level;
+        lastLevel[b] = level;
         plan.level = level - 1;
         if (static_cast<size_t>(level) > levelSlots_.size())
             levelSlots_.resize(static_cast<size_t>(level), 0);
@@ -975,16 +983,18 @@ void ParticleSolver::buildPairBatches() {
         slots += (count + PAIR_LANES - 1) / PAIR_LANES * PAIR_LANES;
     }
     pairBatches_.resize(static_cast<size_t>(slots / PAIR_LANES));
-    for (size_t k = 0; k < pairs_.size(); ++k) {
-        const PairPlan& plan = pairPlans_[k];
+    PairBatch* const batches = pairBatches_.data();
+    int* const nextSlot = levelSlots_.data();
+    for (size_t k = 0; k < pairCount; ++k) {
+        const PairPlan& plan = plans[k];
         if (plan.level < 0)
             continue;
-        const auto slot = static_cast<unsigned>(levelSlots_[static_cast<size_t>(plan.level)]++);
-        PairBatch& batch = pairBatches_[slot / PAIR_LANES];
+        const auto slot = static_cast<unsigned>(nextSlot[plan.level]++);
+        PairBatch& batch = batches[slot / PAIR_LANES];
         const unsigned l = slot % PAIR_LANES;
-        const ParticlePair& pr = pairs_[k];
-        pairLevel_[pr.a] = 0;
-        pairLevel_[pr.b] = 0;
+        const ParticlePair& pr = pairs[k];
+        lastLevel[pr.a] = 0;
+        lastLevel[pr.b] = 0;
         const float w = plan.wa + plan.wb;
         batch.a[l] = pr.a;
         batch.b[l] = pr.b;
@@ -993,7 +1003,7 @@ void ParticleSolver::buildPairBatches() {
         batch.w[l] = w;
         batch.shareA[l] = plan.wa / w;
         batch.shareB[l] = plan.wb / w;
-        batch.rr[l] = radius_[pr.a] + radius_[pr.b];
+        batch.rr[l] = radius[pr.a] + radius[pr.b];
         batch.normalX[l] = pr.bodyNormal.x;
         batch.normalY[l] = pr.bodyNormal.y;
         batch.normalZ[l] = pr.bodyNormal.z;
