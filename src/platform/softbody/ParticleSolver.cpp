@@ -105,9 +105,6 @@ Mask2 operator>=(Lanes2 a, Lanes2 b) {
 Mask2 operator~(Mask2 m) {
     return {~m.lo, ~m.hi};
 }
-Mask2 operator&(Mask2 a, Mask2 b) {
-    return {a.lo & b.lo, a.hi & b.hi};
-}
 
 // Lane by lane: a where the mask is set, b elsewhere.
 Lanes2 select(Mask2 m, Lanes2 a, Lanes2 b) {
@@ -150,14 +147,6 @@ Lanes2 load2(const float (&f)[8]) {
     return v;
 }
 
-Mask2 loadMask2(const std::int32_t (&m)[8]) {
-    const std::int32_t* p = static_cast<const std::int32_t*>(__builtin_assume_aligned(m, 32));
-    Mask2 v;
-    std::memcpy(&v.lo, p, sizeof v.lo);
-    std::memcpy(&v.hi, p + 4, sizeof v.hi);
-    return v;
-}
-
 // Rows of four lanes turned into columns: r0 becomes the first lanes of the four rows, and so on.
 void transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
 #if defined(__SSE__)
@@ -182,8 +171,8 @@ void gather(const Float4* p, const int (&index)[8], Lanes2& x, Lanes2& y, Lanes2
     transpose(x.hi, y.hi, z.hi, w.hi);
 }
 
-// Writes eight points back, the last lane first: a spare lane repeats the first lane's point, which
-// so ends up with the first lane's value.
+// Writes eight points back, the last lane first: a spare lane repeats the first lane's point, which so
+// ends up with the first lane's value.
 void scatter(Float4* p, const int (&index)[8], Lanes2 x, Lanes2 y, Lanes2 z, Lanes2 w) {
     transpose(x.lo, y.lo, z.lo, w.lo);
     transpose(x.hi, y.hi, z.hi, w.hi);
@@ -1007,9 +996,9 @@ void ParticleSolver::buildPairBatches() {
         batch.normalX[l] = pr.bodyNormal.x;
         batch.normalY[l] = pr.bodyNormal.y;
         batch.normalZ[l] = pr.bodyNormal.z;
-        batch.live[l] = -1;
     }
-    // A level's last batch may have spare lanes: copies of its first lane that never touch.
+    // A level's last batch may have spare lanes: copies of its first lane, solved like it and written
+    // before it, so that they change nothing.
     for (const int next : levelSlots_) {
         if (next % PAIR_LANES == 0)
             continue;
@@ -1026,7 +1015,6 @@ void ParticleSolver::buildPairBatches() {
             batch.normalX[l] = batch.normalX[0];
             batch.normalY[l] = batch.normalY[0];
             batch.normalZ[l] = batch.normalZ[0];
-            batch.live[l] = 0;
         }
     }
 }
@@ -1048,7 +1036,7 @@ void ParticleSolver::solvePairs(float h) {
         const Lanes2 dx = pax - pbx, dy = pay - pby, dz = paz - pbz;
         const Lanes2 rr = load2(batch.rr);
         const Lanes2 dist2 = dx * dx + dy * dy + dz * dz;
-        const Mask2 touching = ~(dist2 >= rr * rr) & loadMask2(batch.live);
+        const Mask2 touching = ~(dist2 >= rr * rr);
         const Lanes2 dist = sqrt2(dist2);
         const Lanes2 bnx = load2(batch.normalX), bny = load2(batch.normalY), bnz = load2(batch.normalZ);
         // Pushed apart halfway between the pair's own direction and the bodies' parting direction, so

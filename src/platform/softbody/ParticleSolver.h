@@ -195,7 +195,7 @@ private:
     };
     // Up to PAIR_LANES pairs that share no particle, solved one pair per lane, with their inverse masses
     // (0 for a sleeping side), each side's share of the correction and contact distance, fixed for a
-    // step. A spare lane repeats the first lane's particles and is marked not live.
+    // step. A spare lane repeats the first lane's pair.
     static constexpr int PAIR_LANES = 8;
     struct alignas(32) PairBatch {
         int a[PAIR_LANES], b[PAIR_LANES];
@@ -203,7 +203,6 @@ private:
         float shareA[PAIR_LANES], shareB[PAIR_LANES]; // wa / w and wb / w
         float rr[PAIR_LANES];
         float normalX[PAIR_LANES], normalY[PAIR_LANES], normalZ[PAIR_LANES]; // the pair's bodyNormal
-        std::int32_t live[PAIR_LANES]; // -1 for a lane holding a pair, 0 for a spare lane
     };
     struct PairPlan {
         int level; // -1 for a pair that cannot move
