@@ -195,7 +195,7 @@ private:
     };
     // Up to PAIR_LANES pairs that share no particle, solved one pair per lane, with their inverse masses
     // (0 for a sleeping side), each side's share of the correction and contact distance, fixed for a
-    // step. A spare lane repeats the first lane's pair.
+    // step. A spare lane repeats the first lane's pair, so it writes the same values to the same particles.
     static constexpr int PAIR_LANES = 8;
     struct alignas(32) PairBatch {
         int a[PAIR_LANES], b[PAIR_LANES];
