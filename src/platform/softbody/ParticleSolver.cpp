@@ -161,39 +161,29 @@ void transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
 #endif
 }
 
-// The x, y and z of eight points, one point per lane.
-void gather(const Float4* p, const int (&index)[8], Lanes2& x, Lanes2& y, Lanes2& z) {
+// The x, y, z and w of eight points, one point per lane.
+[[gnu::always_inline]] inline void gather(const Float4* p, const int (&index)[8], Lanes2& x, Lanes2& y, Lanes2& z,
+                                          Lanes2& w) {
     x = {load(p[index[0]]), load(p[index[4]])};
     y = {load(p[index[1]]), load(p[index[5]])};
     z = {load(p[index[2]]), load(p[index[6]])};
-    Lanes2 w{load(p[index[3]]), load(p[index[7]])};
+    w = {load(p[index[3]]), load(p[index[7]])};
     transpose(x.lo, y.lo, z.lo, w.lo);
     transpose(x.hi, y.hi, z.hi, w.hi);
 }
 
-// Bit k set when lane k of the mask is.
-unsigned laneBits(Mask2 m) {
-#if defined(__SSE__)
-    return static_cast<unsigned>(_mm_movemask_ps(__m128(m.lo)) | (_mm_movemask_ps(__m128(m.hi)) << 4));
-#else
-    unsigned bits = 0;
-    for (int k = 0; k < 4; ++k)
-        bits |= ((m.lo[k] != 0 ? 1u : 0u) << k) | ((m.hi[k] != 0 ? 1u : 0u) << (k + 4));
-    return bits;
-#endif
-}
-
-// Writes the points of the lanes whose bit is set, with w 0, one point per lane; the other lanes write
-// to `discard` instead, so that their points stay as they are without a branch.
-void scatterSome(Float4* p, const int (&index)[8], unsigned bits, Lanes2 x, Lanes2 y, Lanes2 z, Float4& discard) {
-    Lanes2 w{splat(0.0f), splat(0.0f)};
+// Writes eight points back, one point per lane.
+[[gnu::always_inline]] inline void scatter(Float4* p, const int (&index)[8], Lanes2 x, Lanes2 y, Lanes2 z, Lanes2 w) {
     transpose(x.lo, y.lo, z.lo, w.lo);
     transpose(x.hi, y.hi, z.hi, w.hi);
-    const Lanes rows[8] = {x.lo, y.lo, z.lo, w.lo, x.hi, y.hi, z.hi, w.hi};
-    for (int k = 0; k < 8; ++k) {
-        Float4* const target[2] = {&discard, p + index[k]};
-        store(*target[(bits >> k) & 1u], rows[k]);
-    }
+    store(p[index[0]], x.lo);
+    store(p[index[1]], y.lo);
+    store(p[index[2]], z.lo);
+    store(p[index[3]], w.lo);
+    store(p[index[4]], x.hi);
+    store(p[index[5]], y.hi);
+    store(p[index[6]], z.hi);
+    store(p[index[7]], w.hi);
 }
 
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
@@ -1034,16 +1024,15 @@ void ParticleSolver::buildPairBatches() {
 // share no particle, so solving them together gives each the positions it would see solved in turn.
 void ParticleSolver::solvePairs(float h) {
     const Lanes2 mu = splat2(parameters_.particleFriction);
-    const Lanes2 one = splat2(1.0f);
+    const Lanes2 zero = splat2(0.0f), one = splat2(1.0f);
     const Lanes2 minDist = splat2(1e-9f), minMixed = splat2(1e-6f), minSlide = splat2(1e-12f);
     Float4* pos = positions_.data();
     const Float4* prev = previous_.data();
-    Float4 discard;
     static_assert(PAIR_LANES == 8, "a batch is solved as two halves of four lanes");
     for (const PairBatch& batch : pairBatches_) {
-        Lanes2 pax, pay, paz, pbx, pby, pbz;
-        gather(pos, batch.a, pax, pay, paz);
-        gather(pos, batch.b, pbx, pby, pbz);
+        Lanes2 pax, pay, paz, paw, pbx, pby, pbz, pbw;
+        gather(pos, batch.a, pax, pay, paz, paw);
+        gather(pos, batch.b, pbx, pby, pbz, pbw);
         const Lanes2 dx = pax - pbx, dy = pay - pby, dz = paz - pbz;
         const Lanes2 rr = load2(batch.rr);
         const Lanes2 dist2 = dx * dx + dy * dy + dz * dz;
@@ -1075,9 +1064,9 @@ void ParticleSolver::solvePairs(float h) {
         Lanes2 nax = pax + nx * moveA, nay = pay + ny * moveA, naz = paz + nz * moveA;
         Lanes2 nbx = pbx - nx * moveB, nby = pby - ny * moveB, nbz = pbz - nz * moveB;
         // Coulomb friction on the relative sliding of this substep.
-        Lanes2 qax, qay, qaz, qbx, qby, qbz;
-        gather(prev, batch.a, qax, qay, qaz);
-        gather(prev, batch.b, qbx, qby, qbz);
+        Lanes2 qax, qay, qaz, qaw, qbx, qby, qbz, qbw;
+        gather(prev, batch.a, qax, qay, qaz, qaw);
+        gather(prev, batch.b, qbx, qby, qbz, qbw);
         const Lanes2 relX = (nax - qax) - (nbx - qbx), relY = (nay - qay) - (nby - qby),
                      relZ = (naz - qaz) - (nbz - qbz);
         const Lanes2 along = relX * nx + relY * ny + relZ * nz;
@@ -1102,10 +1091,11 @@ void ParticleSolver::solvePairs(float h) {
             nby = select(sliding, nby + cutY * shareB, nby);
             nbz = select(sliding, nbz + cutZ * shareB, nbz);
         }
-        // A lane that does not touch leaves its particles as they are; a solved particle's w is 0.
-        const unsigned solved = laneBits(touching);
-        scatterSome(pos, batch.a, solved, nax, nay, naz, discard);
-        scatterSome(pos, batch.b, solved, nbx, nby, nbz, discard);
+        // A lane that does not touch writes its particles back unchanged; a solved particle's w is 0.
+        scatter(pos, batch.a, select(touching, nax, pax), select(touching, nay, pay), select(touching, naz, paz),
+                select(touching, zero, paw));
+        scatter(pos, batch.b, select(touching, nbx, pbx), select(touching, nby, pby), select(touching, nbz, pbz),
+                select(touching, zero, pbw));
     }
     (void)h;
 }
