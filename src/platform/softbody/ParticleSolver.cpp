@@ -989,7 +989,6 @@ void ParticleSolver::buildPairBatches() {
         batch.b[l] = pr.b;
         batch.wa[l] = plan.wa;
         batch.wb[l] = plan.wb;
-        batch.w[l] = w;
         batch.shareA[l] = plan.wa / w;
         batch.shareB[l] = plan.wb / w;
         batch.rr[l] = radius[pr.a] + radius[pr.b];
@@ -1008,7 +1007,6 @@ void ParticleSolver::buildPairBatches() {
             batch.b[l] = batch.b[0];
             batch.wa[l] = batch.wa[0];
             batch.wb[l] = batch.wb[0];
-            batch.w[l] = batch.w[0];
             batch.shareA[l] = batch.shareA[0];
             batch.shareB[l] = batch.shareB[0];
             batch.rr[l] = batch.rr[0];
@@ -1059,8 +1057,9 @@ void ParticleSolver::solvePairs(float h) {
             nz = select(mixedValid, nz, bnz);
         }
         const Lanes2 pen = rr - dist;
-        const Lanes2 w = load2(batch.w);
-        const Lanes2 moveA = pen * load2(batch.wa) / w, moveB = pen * load2(batch.wb) / w;
+        const Lanes2 wa = load2(batch.wa), wb = load2(batch.wb);
+        const Lanes2 w = wa + wb;
+        const Lanes2 moveA = pen * wa / w, moveB = pen * wb / w;
         Lanes2 nax = pax + nx * moveA, nay = pay + ny * moveA, naz = paz + nz * moveA;
         Lanes2 nbx = pbx - nx * moveB, nby = pby - ny * moveB, nbz = pbz - nz * moveB;
         // Coulomb friction on the relative sliding of this substep.

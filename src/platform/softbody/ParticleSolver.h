@@ -199,8 +199,8 @@ private:
     static constexpr int PAIR_LANES = 8;
     struct alignas(32) PairBatch {
         int a[PAIR_LANES], b[PAIR_LANES];
-        float wa[PAIR_LANES], wb[PAIR_LANES], w[PAIR_LANES];
-        float shareA[PAIR_LANES], shareB[PAIR_LANES]; // wa / w and wb / w
+        float wa[PAIR_LANES], wb[PAIR_LANES];
+        float shareA[PAIR_LANES], shareB[PAIR_LANES]; // wa / w and wb / w, with w = wa + wb
         float rr[PAIR_LANES];
         float normalX[PAIR_LANES], normalY[PAIR_LANES], normalZ[PAIR_LANES]; // the pair's bodyNormal
     };
