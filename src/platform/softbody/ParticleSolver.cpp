@@ -74,6 +74,118 @@ Lanes sqrtLanes(Lanes v) {
 #endif
 }
 
+typedef std::int32_t Mask __attribute__((vector_size(16)));
+
+// Eight lanes as two halves, so that the two halves' dependency chains interleave.
+struct Lanes2 {
+    Lanes lo, hi;
+};
+struct Mask2 {
+    Mask lo, hi;
+};
+
+Lanes2 operator+(Lanes2 a, Lanes2 b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+Lanes2 operator-(Lanes2 a, Lanes2 b) {
+    return {a.lo - b.lo, a.hi - b.hi};
+}
+Lanes2 operator*(Lanes2 a, Lanes2 b) {
+    return {a.lo * b.lo, a.hi * b.hi};
+}
+Lanes2 operator/(Lanes2 a, Lanes2 b) {
+    return {a.lo / b.lo, a.hi / b.hi};
+}
+Mask2 operator>(Lanes2 a, Lanes2 b) {
+    return {a.lo > b.lo, a.hi > b.hi};
+}
+Mask2 operator>=(Lanes2 a, Lanes2 b) {
+    return {a.lo >= b.lo, a.hi >= b.hi};
+}
+Mask2 operator~(Mask2 m) {
+    return {~m.lo, ~m.hi};
+}
+
+// Lane by lane: a where the mask is set, b elsewhere.
+Lanes2 select(Mask2 m, Lanes2 a, Lanes2 b) {
+    return {m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi};
+}
+
+// True when every lane of the mask is set.
+bool allLanes(Mask2 m) {
+#if defined(__SSE__)
+    return (_mm_movemask_ps(__m128(m.lo)) & _mm_movemask_ps(__m128(m.hi))) == 15;
+#else
+    const Mask both = m.lo & m.hi;
+    return (both[0] & both[1] & both[2] & both[3]) != 0;
+#endif
+}
+
+// Lane by lane the smaller of a and b, b where either is NaN: the scalar a < b ? a : b.
+Lanes2 minLanes(Lanes2 a, Lanes2 b) {
+#if defined(__SSE__)
+    return {_mm_min_ps(a.lo, b.lo), _mm_min_ps(a.hi, b.hi)};
+#else
+    return {a.lo < b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
+#endif
+}
+
+Lanes2 splat2(float x) {
+    return {splat(x), splat(x)};
+}
+
+Lanes2 sqrt2(Lanes2 v) {
+    return {sqrtLanes(v.lo), sqrtLanes(v.hi)};
+}
+
+// Eight lanes from 32-byte aligned storage.
+Lanes2 load2(const float (&f)[8]) {
+    const float* p = static_cast<const float*>(__builtin_assume_aligned(f, 32));
+    Lanes2 v;
+    std::memcpy(&v.lo, p, sizeof v.lo);
+    std::memcpy(&v.hi, p + 4, sizeof v.hi);
+    return v;
+}
+
+// Rows of four lanes turned into columns: r0 becomes the first lanes of the four rows, and so on.
+void transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
+#if defined(__SSE__)
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+#else
+    const Lanes c0{r0[0], r1[0], r2[0], r3[0]}, c1{r0[1], r1[1], r2[1], r3[1]}, c2{r0[2], r1[2], r2[2], r3[2]},
+        c3{r0[3], r1[3], r2[3], r3[3]};
+    r0 = c0;
+    r1 = c1;
+    r2 = c2;
+    r3 = c3;
+#endif
+}
+
+// The x, y, z and w of eight points, one point per lane.
+[[gnu::always_inline]] inline void gather(const Float4* p, const int (&index)[8], Lanes2& x, Lanes2& y, Lanes2& z,
+                                          Lanes2& w) {
+    x = {load(p[index[0]]), load(p[index[4]])};
+    y = {load(p[index[1]]), load(p[index[5]])};
+    z = {load(p[index[2]]), load(p[index[6]])};
+    w = {load(p[index[3]]), load(p[index[7]])};
+    transpose(x.lo, y.lo, z.lo, w.lo);
+    transpose(x.hi, y.hi, z.hi, w.hi);
+}
+
+// Writes eight points back, one point per lane.
+[[gnu::always_inline]] inline void scatter(Float4* p, const int (&index)[8], Lanes2 x, Lanes2 y, Lanes2 z, Lanes2 w) {
+    transpose(x.lo, y.lo, z.lo, w.lo);
+    transpose(x.hi, y.hi, z.hi, w.hi);
+    store(p[index[0]], x.lo);
+    store(p[index[1]], y.lo);
+    store(p[index[2]], z.lo);
+    store(p[index[3]], w.lo);
+    store(p[index[4]], x.hi);
+    store(p[index[5]], y.hi);
+    store(p[index[6]], z.hi);
+    store(p[index[7]], w.hi);
+}
+
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
 float spreadEpsilon(const Mat3& restCovariance) {
     return std::max(restCovariance.trace() * 1e-3f, 1e-12f);
@@ -820,38 +932,169 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
     }
 }
 
-void ParticleSolver::solvePairs(float h) {
-    const float mu = parameters_.particleFriction;
-    for (const PairWeights& pr : pairWeights_) {
-        const int a = pr.a, b = pr.b;
-        const float wa = pr.wa, wb = pr.wb, w = pr.w;
-        const Vec3 pa = positions_[a].xyz(), pb = positions_[b].xyz();
-        const Vec3 d = pa - pb;
-        const float rr = pr.rr;
-        const float dist2 = d.sqrLength();
-        if (dist2 >= rr * rr)
+// Pairs that can move, packed PAIR_LANES to a batch. A pair goes into the level after the last level holding
+// one of its particles, so the pairs of a level share no particle and each particle's pairs come in pair
+// order: solving level by level gives the results of solving the pairs one by one.
+void ParticleSolver::buildPairBatches() {
+    pairLevel_.resize(positions_.size(), 0);
+    pairPlans_.resize(pairs_.size());
+    levelSlots_.clear();
+    // Local pointers: the stores through them cannot then make the compiler reload the vectors per pair.
+    const ParticlePair* const pairs = pairs_.data();
+    const size_t pairCount = pairs_.size();
+    PairPlan* const plans = pairPlans_.data();
+    int* const lastLevel = pairLevel_.data();
+    const int* const body = particleBody_.data();
+    const float* const invMass = invMass_.data();
+    const float* const radius = radius_.data();
+    for (size_t k = 0; k < pairCount; ++k) {
+        const int a = pairs[k].a, b = pairs[k].b;
+        PairPlan& plan = plans[k];
+        plan.wa = bodyActive(body[a]) ? invMass[a] : 0.0f;
+        plan.wb = bodyActive(body[b]) ? invMass[b] : 0.0f;
+        if (!(plan.wa + plan.wb > 0.0f)) {
+            plan.level = -1;
             continue;
-        const float dist = std::sqrt(dist2);
+        }
+        const int level = std::max(lastLevel[a], lastLevel[b]) + 1;
+        lastLevel[a] = level;
+        lastLevel[b] = level;
+        plan.level = level - 1;
+        if (static_cast<size_t>(level) > levelSlots_.size())
+            levelSlots_.resize(static_cast<size_t>(level), 0);
+        ++levelSlots_[static_cast<size_t>(level - 1)]; // the level's pair count for now
+    }
+    // Each level's pair count becomes the index of its first slot, PAIR_LANES slots to a batch.
+    int slots = 0;
+    for (int& level : levelSlots_) {
+        const int count = level;
+        level = slots;
+        slots += (count + PAIR_LANES - 1) / PAIR_LANES * PAIR_LANES;
+    }
+    pairBatches_.resize(static_cast<size_t>(slots / PAIR_LANES));
+    PairBatch* const batches = pairBatches_.data();
+    int* const nextSlot = levelSlots_.data();
+    for (size_t k = 0; k < pairCount; ++k) {
+        const PairPlan& plan = plans[k];
+        if (plan.level < 0)
+            continue;
+        const auto slot = static_cast<unsigned>(nextSlot[plan.level]++);
+        PairBatch& batch = batches[slot / PAIR_LANES];
+        const unsigned l = slot % PAIR_LANES;
+        const ParticlePair& pr = pairs[k];
+        lastLevel[pr.a] = 0;
+        lastLevel[pr.b] = 0;
+        const float w = plan.wa + plan.wb;
+        batch.a[l] = pr.a;
+        batch.b[l] = pr.b;
+        batch.wa[l] = plan.wa;
+        batch.wb[l] = plan.wb;
+        batch.shareA[l] = plan.wa / w;
+        batch.shareB[l] = plan.wb / w;
+        batch.rr[l] = radius[pr.a] + radius[pr.b];
+        batch.normalX[l] = pr.bodyNormal.x;
+        batch.normalY[l] = pr.bodyNormal.y;
+        batch.normalZ[l] = pr.bodyNormal.z;
+    }
+    // A level's last batch may have spare lanes: copies of its first pair, which work out and write the
+    // same values as it.
+    for (const int next : levelSlots_) {
+        if (next % PAIR_LANES == 0)
+            continue;
+        PairBatch& batch = pairBatches_[static_cast<size_t>(next / PAIR_LANES)];
+        for (int l = next % PAIR_LANES; l < PAIR_LANES; ++l) {
+            batch.a[l] = batch.a[0];
+            batch.b[l] = batch.b[0];
+            batch.wa[l] = batch.wa[0];
+            batch.wb[l] = batch.wb[0];
+            batch.shareA[l] = batch.shareA[0];
+            batch.shareB[l] = batch.shareB[0];
+            batch.rr[l] = batch.rr[0];
+            batch.normalX[l] = batch.normalX[0];
+            batch.normalY[l] = batch.normalY[0];
+            batch.normalZ[l] = batch.normalZ[0];
+        }
+    }
+}
+
+// Each lane does the scalar pair solve's operations in its order: lane-wise square roots and divisions
+// are correctly rounded like the scalar ones, and a branch becomes a lane select. The pairs of a batch
+// share no particle, so solving them together gives each the positions it would see solved in turn.
+void ParticleSolver::solvePairs(float h) {
+    const Lanes2 mu = splat2(parameters_.particleFriction);
+    const Lanes2 zero = splat2(0.0f), one = splat2(1.0f);
+    const Lanes2 minDist = splat2(1e-9f), minMixed = splat2(1e-6f), minSlide = splat2(1e-12f);
+    Float4* pos = positions_.data();
+    const Float4* prev = previous_.data();
+    static_assert(PAIR_LANES == 8, "a batch is solved as two halves of four lanes");
+    for (const PairBatch& batch : pairBatches_) {
+        Lanes2 pax, pay, paz, paw, pbx, pby, pbz, pbw;
+        gather(pos, batch.a, pax, pay, paz, paw);
+        gather(pos, batch.b, pbx, pby, pbz, pbw);
+        const Lanes2 dx = pax - pbx, dy = pay - pby, dz = paz - pbz;
+        const Lanes2 rr = load2(batch.rr);
+        const Lanes2 dist2 = dx * dx + dy * dy + dz * dz;
+        const Mask2 touching = ~(dist2 >= rr * rr);
+        const Lanes2 dist = sqrt2(dist2);
+        const Lanes2 bnx = load2(batch.normalX), bny = load2(batch.normalY), bnz = load2(batch.normalZ);
         // Pushed apart halfway between the pair's own direction and the bodies' parting direction, so
         // that a particle caught between the other body's particles is worked back out of it.
-        const Vec3 own = dist > 1e-9f ? d / dist : pr.bodyNormal;
-        const Vec3 mixed = own + pr.bodyNormal;
-        const float mixedLength = mixed.length();
-        const Vec3 n = mixedLength > 1e-6f ? mixed / mixedLength : pr.bodyNormal;
-        const float pen = rr - dist;
-        Vec3 na = pa + n * (pen * wa / w);
-        Vec3 nb = pb - n * (pen * wb / w);
-        // Coulomb friction on the relative sliding of this substep.
-        const Vec3 rel = (na - previous_[a].xyz()) - (nb - previous_[b].xyz());
-        const Vec3 tangent = rel - n * Vec3::dot(rel, n);
-        const float tl = tangent.length();
-        if (tl > 1e-12f) {
-            const Vec3 cut = tangent * std::min(1.0f, mu * pen / tl);
-            na -= cut * (wa / w);
-            nb += cut * (wb / w);
+        // Where every lane is well defined, as nearly always, the lane selects are skipped.
+        const Mask2 apart = dist > minDist;
+        Lanes2 ownX = dx / dist, ownY = dy / dist, ownZ = dz / dist;
+        if (!allLanes(apart)) {
+            ownX = select(apart, ownX, bnx);
+            ownY = select(apart, ownY, bny);
+            ownZ = select(apart, ownZ, bnz);
         }
-        positions_[a] = Float4(na);
-        positions_[b] = Float4(nb);
+        const Lanes2 mixedX = ownX + bnx, mixedY = ownY + bny, mixedZ = ownZ + bnz;
+        const Lanes2 mixedLength = sqrt2(mixedX * mixedX + mixedY * mixedY + mixedZ * mixedZ);
+        const Mask2 mixedValid = mixedLength > minMixed;
+        Lanes2 nx = mixedX / mixedLength, ny = mixedY / mixedLength, nz = mixedZ / mixedLength;
+        if (!allLanes(mixedValid)) {
+            nx = select(mixedValid, nx, bnx);
+            ny = select(mixedValid, ny, bny);
+            nz = select(mixedValid, nz, bnz);
+        }
+        const Lanes2 pen = rr - dist;
+        const Lanes2 wa = load2(batch.wa), wb = load2(batch.wb);
+        const Lanes2 w = wa + wb;
+        const Lanes2 moveA = pen * wa / w, moveB = pen * wb / w;
+        Lanes2 nax = pax + nx * moveA, nay = pay + ny * moveA, naz = paz + nz * moveA;
+        Lanes2 nbx = pbx - nx * moveB, nby = pby - ny * moveB, nbz = pbz - nz * moveB;
+        // Coulomb friction on the relative sliding of this substep.
+        Lanes2 qax, qay, qaz, qaw, qbx, qby, qbz, qbw;
+        gather(prev, batch.a, qax, qay, qaz, qaw);
+        gather(prev, batch.b, qbx, qby, qbz, qbw);
+        const Lanes2 relX = (nax - qax) - (nbx - qbx), relY = (nay - qay) - (nby - qby),
+                     relZ = (naz - qaz) - (nbz - qbz);
+        const Lanes2 along = relX * nx + relY * ny + relZ * nz;
+        const Lanes2 tx = relX - nx * along, ty = relY - ny * along, tz = relZ - nz * along;
+        const Lanes2 tl = sqrt2(tx * tx + ty * ty + tz * tz);
+        const Mask2 sliding = tl > minSlide;
+        const Lanes2 keep = minLanes(mu * pen / tl, one);
+        const Lanes2 cutX = tx * keep, cutY = ty * keep, cutZ = tz * keep;
+        const Lanes2 shareA = load2(batch.shareA), shareB = load2(batch.shareB);
+        if (allLanes(sliding)) {
+            nax = nax - cutX * shareA;
+            nay = nay - cutY * shareA;
+            naz = naz - cutZ * shareA;
+            nbx = nbx + cutX * shareB;
+            nby = nby + cutY * shareB;
+            nbz = nbz + cutZ * shareB;
+        } else {
+            nax = select(sliding, nax - cutX * shareA, nax);
+            nay = select(sliding, nay - cutY * shareA, nay);
+            naz = select(sliding, naz - cutZ * shareA, naz);
+            nbx = select(sliding, nbx + cutX * shareB, nbx);
+            nby = select(sliding, nby + cutY * shareB, nby);
+            nbz = select(sliding, nbz + cutZ * shareB, nbz);
+        }
+        // A lane that does not touch writes its particles back unchanged; a solved particle's w is 0.
+        scatter(pos, batch.a, select(touching, nax, pax), select(touching, nay, pay), select(touching, naz, paz),
+                select(touching, zero, paw));
+        scatter(pos, batch.b, select(touching, nbx, pbx), select(touching, nby, pby), select(touching, nbz, pbz),
+                select(touching, zero, pbw));
     }
     (void)h;
 }
@@ -1065,15 +1308,9 @@ void ParticleSolver::step(float dt) {
     gatherParticlePairs(dt);
     updateSleepBeforeStep();
 
-    // Which bodies are awake no longer changes within the step: the pair weights are worked out once.
-    pairWeights_.clear();
-    for (const ParticlePair& pr : pairs_) {
-        const float wa = bodyActive(particleBody_[pr.a]) ? invMass_[pr.a] : 0.0f;
-        const float wb = bodyActive(particleBody_[pr.b]) ? invMass_[pr.b] : 0.0f;
-        const float w = wa + wb;
-        if (w > 0.0f)
-            pairWeights_.push_back({pr.a, pr.b, wa, wb, w, radius_[pr.a] + radius_[pr.b], pr.bodyNormal});
-    }
+    // Which bodies are awake no longer changes within the step: the pair weights and batches are worked
+    // out once.
+    buildPairBatches();
     const int substeps = parameters_.substeps;
     const float h = dt / static_cast<float>(substeps);
     for (Body& b : bodies_)

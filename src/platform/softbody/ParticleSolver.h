@@ -193,15 +193,20 @@ private:
         int b;
         Vec3 bodyNormal; // unit, from b's body towards a's: the way the two bodies come apart
     };
-    // A pair with its inverse masses (0 for a sleeping side) and contact distance, fixed for a step.
-    struct PairWeights {
-        int a;
-        int b;
-        float wa;
-        float wb;
-        float w;
-        float rr;
-        Vec3 bodyNormal;
+    // Up to PAIR_LANES pairs that share no particle, solved one pair per lane, with their inverse masses
+    // (0 for a sleeping side), each side's share of the correction and contact distance, fixed for a
+    // step. A spare lane repeats the first lane's pair, so it writes the same values to the same particles.
+    static constexpr int PAIR_LANES = 8;
+    struct alignas(32) PairBatch {
+        int a[PAIR_LANES], b[PAIR_LANES];
+        float wa[PAIR_LANES], wb[PAIR_LANES];
+        float shareA[PAIR_LANES], shareB[PAIR_LANES]; // wa / w and wb / w, with w = wa + wb
+        float rr[PAIR_LANES];
+        float normalX[PAIR_LANES], normalY[PAIR_LANES], normalZ[PAIR_LANES]; // the pair's bodyNormal
+    };
+    struct PairPlan {
+        int level; // -1 for a pair that cannot move
+        float wa, wb;
     };
 
     // The body a handle names; throws std::logic_error naming `caller` when it names none.
@@ -229,6 +234,7 @@ private:
     };
     void predict(Body& body, float h, bool fromMotion, ShapeSums* sums);
     void matchShape(Body& body, float alpha, const ShapeSums* sums);
+    void buildPairBatches();
     void solvePairs(float h);
     void solveColliders(float h);
     void finishSubstep(Body& body, float h);
@@ -260,7 +266,13 @@ private:
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
     std::vector<ParticlePair> pairs_;
-    std::vector<PairWeights> pairWeights_; // the pairs that can move, in pair order
+    // The pairs that can move, batched in an order that keeps each particle's pairs in pair order.
+    std::vector<PairBatch> pairBatches_;
+    // Scratch of the batching: by particle, the last level holding it (0 between steps); by pair, its
+    // level; by level, its pair count, then its next free slot.
+    std::vector<int> pairLevel_;
+    std::vector<PairPlan> pairPlans_;
+    std::vector<int> levelSlots_;
     std::vector<SolverContact> contacts_;
 
     // Scratch of the particle-pair search, kept between steps so a step allocates nothing.

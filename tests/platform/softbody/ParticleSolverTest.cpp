@@ -376,6 +376,47 @@ TEST(ParticleSolverTest, BodiesOfDifferentActorsCollideButABodyDoesNotCollideWit
     EXPECT_NEAR(solver.bodyVolumeRatio(a), 1.0f, 0.05f);
 }
 
+// Two cubes of 27 particles spawned on top of each other, the second shifted along x by `offset`: their
+// particle pairs have no direction of their own (no length, or one too short to trust), and the bodies'
+// parting direction falls back to up as their centres (nearly) coincide, so they part along y only.
+struct SpawnedInsideCase {
+    const char* name;
+    float offset;
+};
+
+class SpawnedInsideTest : public ::testing::TestWithParam<SpawnedInsideCase> {};
+
+TEST_P(SpawnedInsideTest, CubesPartStraightUpAndDownWithFinitePositions) {
+    BodyDescription cube;
+    for (int z = -1; z <= 1; ++z)
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                cube.restPositions.push_back({x * 0.1f, y * 0.1f, z * 0.1f});
+    cube.particleRadius = 0.05f;
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    cube.phase = 1;
+    const BodyId a = solver.addBody(cube);
+    cube.phase = 2;
+    cube.position = {GetParam().offset, 0, 0};
+    const BodyId b = solver.addBody(cube);
+    for (int step = 0; step < 10; ++step)
+        solver.step(0.02f);
+    for (int i = 0; i < solver.capacity(); ++i) {
+        const Float4 p = solver.positions()[i];
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "particle " << i;
+    }
+    const Vec3 apart = solver.bodyCenter(a) - solver.bodyCenter(b);
+    EXPECT_GT(std::fabs(apart.y), 0.1f);
+    EXPECT_NEAR(apart.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(apart.z, 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SpawnedInsideTest,
+                         ::testing::Values(SpawnedInsideCase{"Exactly", 0.0f}, SpawnedInsideCase{"AHairApart", 1e-10f}),
+                         [](const ::testing::TestParamInfo<SpawnedInsideCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST(ParticleSolverTest, SleepingBodyWakesWhenItsSupportDisappears) {
     ParticleSolver solver;
     SolverCollider floor = floorBox();
