@@ -74,6 +74,24 @@ Lanes sqrtLanes(Lanes v) {
 #endif
 }
 
+// Whether every lane of a comparison holds.
+template <class Mask> bool allLanes(Mask m) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 15;
+#else
+    return m[0] && m[1] && m[2] && m[3];
+#endif
+}
+
+// A bound on each velocity component under which the squared speed, (x * x + y * y) + z * z in floats,
+// cannot exceed maxSpeed2: rounding is monotonic, so it holds when it holds for three components equal to
+// the bound. Negative (no velocity passes) when no such bound is found, e.g. for a NaN cap.
+float speedCapFreeComponent(float maxSpeed2) {
+    const float t = std::sqrt(maxSpeed2) * 0.57f;
+    const float t2 = t * t;
+    return t >= 0.0f && t2 + t2 + t2 <= maxSpeed2 ? t : -1.0f;
+}
+
 // Regularisation of rest covariances, so that flat (single-layer) bodies stay well defined.
 float spreadEpsilon(const Mat3& restCovariance) {
     return std::max(restCovariance.trace() * 1e-3f, 1e-12f);
@@ -654,6 +672,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const float inv = 1.0f / h;
     const Lanes gLanes{g.x, g.y, g.z, 0.0f};
     const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
+    const Lanes fastLanes = splat(speedCapFreeComponent(maxSpeed2));
     // The body's own damping keeps the part of its velocity relative to the ground along gravity and
     // scales the rest by keepAcross; with no gravity it acts in every direction.
     const float keepAcross = std::max(0.0f, 1.0f - b.acrossGravityDamping * h);
@@ -672,7 +691,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
     // One loop per velocity source, with or without the shape-matching sums and the across damping.
-    auto run = [&](auto motion, auto accumulate, auto across) {
+    auto run = [&](auto motion, auto accumulate, auto across, auto scaled) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
             Lanes v;
@@ -681,17 +700,23 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
             else
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
-            v = (v + gLanes) * keepLanes;
+            v = v + gLanes;
+            if constexpr (decltype(scaled)::value)
+                v = v * keepLanes; // skipped when keep is exactly 1, which leaves every value as it is
             if constexpr (decltype(across)::value) {
                 // Relative to the ground: keep the part along gravity, scale the rest.
                 const Lanes rel = v - groundLanes;
                 const float along = rel[0] * down.x + rel[1] * down.y + rel[2] * down.z;
                 v = groundLanes + rel * keepAcrossLanes + downLanes * splat(along * (1.0f - keepAcross));
             }
-            const Lanes vv = v * v; // the squares lane by lane, then summed in the scalar order
-            const float s2 = vv[0] + vv[1] + vv[2];
-            if (s2 > maxSpeed2)
-                v *= splat(maxSpeed / std::sqrt(s2));
+            // Every component within fastLanes means the squared speed is within the cap; only the
+            // others take the squared speed (lane by lane, then summed in the scalar order).
+            if (!allLanes(absLanes(v) <= fastLanes)) [[unlikely]] {
+                const Lanes vv = v * v;
+                const float s2 = vv[0] + vv[1] + vv[2];
+                if (s2 > maxSpeed2)
+                    v *= splat(maxSpeed / std::sqrt(s2));
+            }
             store(prev[m], p);
             const Lanes next = p + v * hLanes;
             store(pos[m], next);
@@ -707,11 +732,19 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     };
     using Yes = std::true_type;
     using No = std::false_type;
+    const bool scaled = keep != 1.0f;
     auto runWithDamping = [&](auto motion, auto accumulate) {
-        if (dampAcross)
-            run(motion, accumulate, Yes{});
-        else
-            run(motion, accumulate, No{});
+        if (dampAcross) {
+            if (scaled)
+                run(motion, accumulate, Yes{}, Yes{});
+            else
+                run(motion, accumulate, Yes{}, No{});
+        } else {
+            if (scaled)
+                run(motion, accumulate, No{}, Yes{});
+            else
+                run(motion, accumulate, No{}, No{});
+        }
     };
     if (fromMotion) {
         if (sums)
