@@ -74,6 +74,33 @@ Lanes sqrtLanes(Lanes v) {
 #endif
 }
 
+// The x, y and z lanes of four vectors gathered into one vector each (a 4 x 4 transpose without its
+// fourth row): x = {v0[0], v1[0], v2[0], v3[0]} and so on. Moves bits only.
+struct Columns {
+    Lanes x, y, z;
+};
+Columns transpose(Lanes v0, Lanes v1, Lanes v2, Lanes v3) {
+#if defined(__SSE__)
+    const __m128 t0 = _mm_unpacklo_ps(v0, v1), t1 = _mm_unpacklo_ps(v2, v3);
+    const __m128 t2 = _mm_unpackhi_ps(v0, v1), t3 = _mm_unpackhi_ps(v2, v3);
+    return {_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0), _mm_movelh_ps(t2, t3)};
+#else
+    return {Lanes{v0[0], v1[0], v2[0], v3[0]}, Lanes{v0[1], v1[1], v2[1], v3[1]}, Lanes{v0[2], v1[2], v2[2], v3[2]}};
+#endif
+}
+
+// Bit k set where lane k of a comparison holds.
+template <class Mask> unsigned laneBits(Mask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k)
+        bits |= m[k] ? 1u << k : 0u;
+    return bits;
+#endif
+}
+
 // Whether every lane of a comparison holds.
 template <class Mask> bool allLanes(Mask m) {
 #if defined(__SSE__)
@@ -448,7 +475,7 @@ void ParticleSolver::gatherBounds(float dt) {
             sumV += v1;
             sumV += v2;
             sumV += v3;
-            const Lanes vx{v0[0], v1[0], v2[0], v3[0]}, vy{v0[1], v1[1], v2[1], v3[1]}, vz{v0[2], v1[2], v2[2], v3[2]};
+            const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
             const Lanes s2 = vx * vx + vy * vy + vz * vz;
             maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
         }
@@ -471,9 +498,8 @@ void ParticleSolver::gatherBounds(float dt) {
         const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
         for (m = 0; m + 4 <= n; m += 4) {
             const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-            const Lanes dx = Lanes{v0[0], v1[0], v2[0], v3[0]} - meanX;
-            const Lanes dy = Lanes{v0[1], v1[1], v2[1], v3[1]} - meanY;
-            const Lanes dz = Lanes{v0[2], v1[2], v2[2], v3[2]} - meanZ;
+            const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+            const Lanes dx = vx - meanX, dy = vy - meanY, dz = vz - meanZ;
             const Lanes d2 = dx * dx + dy * dy + dz * dz;
             deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
         }
@@ -502,9 +528,8 @@ unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4
                                        float reach) {
     const Mat3& m = col.inverseRotation;
     const Vec3 c = col.source.position;
-    const Lanes dx = Lanes{pos[0].x, pos[1].x, pos[2].x, pos[3].x} - splat(c.x);
-    const Lanes dy = Lanes{pos[0].y, pos[1].y, pos[2].y, pos[3].y} - splat(c.y);
-    const Lanes dz = Lanes{pos[0].z, pos[1].z, pos[2].z, pos[3].z} - splat(c.z);
+    const auto [px, py, pz] = transpose(load(pos[0]), load(pos[1]), load(pos[2]), load(pos[3]));
+    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
     const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
     const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
     const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
@@ -524,11 +549,7 @@ unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4
     const Lanes distance = outside ? sqrtLanes(len2) : inside;
     Lanes r;
     std::memcpy(&r, radius, sizeof r);
-    const auto far = distance - r - splat(col.source.thickness) >= splat(reach);
-    unsigned bits = 0;
-    for (int k = 0; k < 4; ++k)
-        bits |= far[k] ? 1u << k : 0u;
-    return bits;
+    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
 }
 
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
