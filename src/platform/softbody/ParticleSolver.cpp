@@ -401,6 +401,7 @@ void ParticleSolver::teleportParticle(int index, Vec3 position) {
     positions_[index] = Float4(position, positions_[index].w);
     previous_[index] = Float4(previous_[index].xyz() + offset);
     bodies_[particleBody_[index]].pendingWake = true;
+    bodies_[particleBody_[index]].passSumsReady = false;
 }
 
 float ParticleSolver::bodyVolumeRatio(BodyId body) const {
@@ -451,52 +452,67 @@ void ParticleSolver::setColliders(std::span<const SolverCollider> colliders) {
 }
 
 void ParticleSolver::gatherBounds(float dt) {
+    const bool passSumsValid = !spansLent_;
+    spansLent_ = false;
     for (Body& b : bodies_) {
         if (!b.alive)
             continue;
-        Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
-        float maxSpeed2 = 0.0f;
         const Float4* const pos = positions_.data() + b.first;
         const Float4* const vel = velocities_.data() + b.first;
         const int n = b.count;
-        // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
-        // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
-        // skipped either way), while the sums keep the particle order.
-        Lanes maxSpeed2Lanes = splat(0.0f);
-        int m = 0;
-        for (; m + 4 <= n; m += 4) {
-            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-            for (int k = 0; k < 4; ++k) {
-                const Lanes p = load(pos[m + k]);
+        Vec3 mn, mx, velocitySum;
+        float maxSpeed2 = 0.0f;
+        if (passSumsValid && b.passSumsReady) {
+            // Nothing moved since the last velocity pass took them.
+            mn = b.passMin;
+            mx = b.passMax;
+            velocitySum = b.passVelocitySum;
+            maxSpeed2 = b.passMaxSpeed2;
+        } else {
+            Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
+            // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
+            // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
+            // skipped either way), while the sums keep the particle order.
+            Lanes maxSpeed2Lanes = splat(0.0f);
+            int m = 0;
+            for (; m + 4 <= n; m += 4) {
+                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+                for (int k = 0; k < 4; ++k) {
+                    const Lanes p = load(pos[m + k]);
+                    lo = p < lo ? p : lo;
+                    hi = p > hi ? p : hi;
+                }
+                sumV += v0;
+                sumV += v1;
+                sumV += v2;
+                sumV += v3;
+                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+                const Lanes s2 = vx * vx + vy * vy + vz * vz;
+                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            }
+            for (; m < n; ++m) {
+                const Lanes p = load(pos[m]);
+                const Lanes v = load(vel[m]);
                 lo = p < lo ? p : lo;
                 hi = p > hi ? p : hi;
+                sumV += v;
+                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             }
-            sumV += v0;
-            sumV += v1;
-            sumV += v2;
-            sumV += v3;
-            const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
-            const Lanes s2 = vx * vx + vy * vy + vz * vz;
-            maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            for (int k = 0; k < 4; ++k)
+                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
+            mn = Vec3{lo[0], lo[1], lo[2]};
+            mx = Vec3{hi[0], hi[1], hi[2]};
+            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
         }
-        for (; m < n; ++m) {
-            const Lanes p = load(pos[m]);
-            const Lanes v = load(vel[m]);
-            lo = p < lo ? p : lo;
-            hi = p > hi ? p : hi;
-            sumV += v;
-            maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        }
-        for (int k = 0; k < 4; ++k)
-            maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
-        const Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
+        b.passSumsReady = false;
         const float invCount = 1.0f / static_cast<float>(b.count);
-        const Vec3 meanV{sumV[0] * invCount, sumV[1] * invCount, sumV[2] * invCount};
+        const Vec3 meanV{velocitySum.x * invCount, velocitySum.y * invCount, velocitySum.z * invCount};
         const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
         float deviation2 = 0.0f;
         Lanes deviation2Lanes = splat(0.0f);
         const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
-        for (m = 0; m + 4 <= n; m += 4) {
+        int m = 0;
+        for (; m + 4 <= n; m += 4) {
             const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
             const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
             const Lanes dx = vx - meanX, dy = vy - meanY, dz = vz - meanZ;
@@ -966,26 +982,68 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     // velocity it keeps is capped all the same.
     const float maxSpeed = parameters_.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
-    // Lanes x, y and z of the sum each add up one coordinate in particle order, as a Vec3 sum would.
-    Lanes sum = splat(0.0f);
+    const Lanes maxSpeed2Lanes = splat(maxSpeed2);
+    // Lanes x, y and z of the sums each add up one coordinate in particle order, as a Vec3 sum would; the
+    // bounds and largest squared speed are those gatherBounds would find in the stored values.
+    Lanes sum = splat(0.0f), lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
+    Lanes fastest2 = splat(0.0f);
     float sumSpeed2 = 0.0f;
-    for (int m = 0; m < n; ++m) {
-        const Lanes p = load(pos[m]);
-        Lanes v = (p - load(prev[m])) * inv;
-        Lanes vv = v * v;
-        float s2 = vv[0] + vv[1] + vv[2];
+    // The velocity capped, given its squared speed (x * x + y * y) + z * z; returns the squared speed kept.
+    auto capped = [&](Lanes& v, float s2) {
         if (s2 > maxSpeed2) {
             v *= splat(maxSpeed / std::sqrt(s2));
-            vv = v * v;
-            s2 = vv[0] + vv[1] + vv[2];
+            const Lanes vv = v * v;
+            return vv[0] + vv[1] + vv[2];
         }
-        store(vel[m], v);
+        return s2;
+    };
+    int m = 0;
+    auto account = [&](int i, Lanes p, Lanes v, float s2) {
+        store(vel[i], v);
         sum += p;
+        lo = p < lo ? p : lo;
+        hi = p > hi ? p : hi;
+        sumV += v;
         sumSpeed2 += s2;
+    };
+    for (; m + 4 <= n; m += 4) {
+        const Lanes p0 = load(pos[m]), p1 = load(pos[m + 1]), p2 = load(pos[m + 2]), p3 = load(pos[m + 3]);
+        Lanes v0 = (p0 - load(prev[m])) * inv, v1 = (p1 - load(prev[m + 1])) * inv;
+        Lanes v2 = (p2 - load(prev[m + 2])) * inv, v3 = (p3 - load(prev[m + 3])) * inv;
+        // Lane k: particle k's squared speed.
+        const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+        Lanes s2 = vx * vx + vy * vy + vz * vz;
+        if (laneBits(s2 > maxSpeed2Lanes) != 0) [[unlikely]] {
+            s2[0] = capped(v0, s2[0]);
+            s2[1] = capped(v1, s2[1]);
+            s2[2] = capped(v2, s2[2]);
+            s2[3] = capped(v3, s2[3]);
+        }
+        account(m, p0, v0, s2[0]);
+        account(m + 1, p1, v1, s2[1]);
+        account(m + 2, p2, v2, s2[2]);
+        account(m + 3, p3, v3, s2[3]);
+        fastest2 = fastest2 < s2 ? s2 : fastest2;
     }
+    float fastestTail2 = 0.0f;
+    for (; m < n; ++m) {
+        const Lanes p = load(pos[m]);
+        Lanes v = (p - load(prev[m])) * inv;
+        const Lanes vv = v * v;
+        const float s2 = capped(v, vv[0] + vv[1] + vv[2]);
+        account(m, p, v, s2);
+        fastestTail2 = std::max(fastestTail2, s2);
+    }
+    for (int k = 0; k < 4; ++k)
+        fastestTail2 = std::max(fastestTail2, fastest2[k]);
     b.frameSum = Vec3{sum[0], sum[1], sum[2]};
     b.frameSpeed2 = sumSpeed2;
     b.frameSumsReady = true;
+    b.passMin = Vec3{lo[0], lo[1], lo[2]};
+    b.passMax = Vec3{hi[0], hi[1], hi[2]};
+    b.passVelocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+    b.passMaxSpeed2 = fastestTail2;
+    b.passSumsReady = true;
 }
 
 void ParticleSolver::reportContacts() {
@@ -1060,6 +1118,7 @@ void ParticleSolver::updateBodyFrames(float dt) {
                 b.asleep = true;
                 b.justSlept = true;
                 b.supportCount = 0;
+                b.passSumsReady = false;
                 for (int i = b.first; i < b.first + b.count; ++i)
                     velocities_[i] = {};
             }
@@ -1097,6 +1156,7 @@ void ParticleSolver::step(float dt) {
         }
         b.pendingDeltaV = {};
         b.pendingWake = true;
+        b.passSumsReady = false;
     }
     // Supports of a sleeping body that vanished or turned passable wake it.
     for (Body& b : bodies_) {

@@ -94,10 +94,18 @@ public:
 
     // Solver slots, including free ones (their body is the null handle).
     int capacity() const { return static_cast<int>(positions_.size()); }
-    std::span<Float4> positions() { return positions_; }
+    // Spans from the two writable accessors below are for writes before the next step: a write through
+    // one taken before an earlier step may go unseen by the bounds of the next.
+    std::span<Float4> positions() {
+        spansLent_ = true;
+        return positions_;
+    }
     std::span<const Float4> positions() const { return positions_; }
     // Per-particle velocity, read and written in place; a write wakes the body at the next step.
-    std::span<Float4> velocities() { return velocities_; }
+    std::span<Float4> velocities() {
+        spansLent_ = true;
+        return velocities_;
+    }
     std::span<const Float4> velocities() const { return velocities_; }
     // The body holding solver slot `index` (the null handle for a free slot), and the particle's index in
     // it (-1 for a free slot). Throw std::logic_error for an index outside the solver.
@@ -155,6 +163,11 @@ private:
         Vec3 frameSum;
         float frameSpeed2 = 0.0f;
         bool frameSumsReady = false;
+        // What the next step's bounds need of the particles, taken by the same velocity pass: position
+        // bounds, velocity sum and largest squared speed. Void once positions or velocities change.
+        Vec3 passMin, passMax, passVelocitySum;
+        float passMaxSpeed2 = 0.0f;
+        bool passSumsReady = false;
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
@@ -256,6 +269,8 @@ private:
     std::vector<float> groundWeights_; // by body slot, scratch of updateGroundVelocities
     std::vector<int> phase_;
     std::vector<int> particleBody_;
+
+    bool spansLent_ = false; // a writable positions or velocities span was handed out since the last step
 
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
