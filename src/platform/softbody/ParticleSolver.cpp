@@ -131,6 +131,34 @@ Mat3 addDiagonal(Mat3 m, float e) {
     return m;
 }
 
+// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
+// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
+unsigned boxOutOfReach(const PreparedCollider& col, Lanes px, Lanes py, Lanes pz, const float* radius, float reach) {
+    const Mat3& m = col.inverseRotation;
+    const Vec3 c = col.source.position;
+    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
+    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
+    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
+    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
+    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
+    const Lanes zero = splat(0.0f);
+    const Lanes qx = absLanes(lx) - splat(h.x);
+    const Lanes qy = absLanes(ly) - splat(h.y);
+    const Lanes qz = absLanes(lz) - splat(h.z);
+    // Outside: the length of the outward part (its signs do not change the squares).
+    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
+    const Lanes len2 = ox * ox + oy * oy + oz * oz;
+    // Inside: the nearest face, the first axis winning ties.
+    Lanes inside = qx;
+    inside = qy > inside ? qy : inside;
+    inside = qz > inside ? qz : inside;
+    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
+    const Lanes distance = outside ? sqrtLanes(len2) : inside;
+    Lanes r;
+    std::memcpy(&r, radius, sizeof r);
+    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
+}
+
 } // namespace
 
 ParticleSolver::ParticleSolver(SolverParameters parameters) : parameters_(parameters) {
@@ -538,36 +566,6 @@ void ParticleSolver::gatherBounds(float dt) {
     }
 }
 
-// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
-// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
-unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius,
-                                       float reach) {
-    const Mat3& m = col.inverseRotation;
-    const Vec3 c = col.source.position;
-    const auto [px, py, pz] = transpose(load(pos[0]), load(pos[1]), load(pos[2]), load(pos[3]));
-    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
-    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
-    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
-    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
-    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
-    const Lanes zero = splat(0.0f);
-    const Lanes qx = absLanes(lx) - splat(h.x);
-    const Lanes qy = absLanes(ly) - splat(h.y);
-    const Lanes qz = absLanes(lz) - splat(h.z);
-    // Outside: the length of the outward part (its signs do not change the squares).
-    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
-    const Lanes len2 = ox * ox + oy * oy + oz * oz;
-    // Inside: the nearest face, the first axis winning ties.
-    Lanes inside = qx;
-    inside = qy > inside ? qy : inside;
-    inside = qz > inside ? qz : inside;
-    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
-    const Lanes distance = outside ? sqrtLanes(len2) : inside;
-    Lanes r;
-    std::memcpy(&r, radius, sizeof r);
-    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
-}
-
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
 __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
@@ -595,12 +593,25 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const Vec3 sphereCenter = b.sphereCenter;
             const int end = b.first + b.count;
             const bool box = col.source.shape == ColliderShapeType::Box;
-            // Bit k: particle (block start + k) is out of a box's reach, by the box distance worked out
-            // four particles at a time (each lane doing the scalar query's operations in its order).
+            const Lanes clear2Lanes = splat(clear2);
+            const Lanes sphereX = splat(sphereCenter.x), sphereY = splat(sphereCenter.y),
+                        sphereZ = splat(sphereCenter.z);
+            // Bit k: particle (block start + k) is out of reach, found four particles at a time (each lane
+            // doing the scalar test's operations in its order): inside the clear sphere, or, for a box, by
+            // the box distance.
             for (int block = b.first; block < end; block += 4) {
                 const int blockEnd = std::min(block + 4, end);
-                const unsigned outOfReach =
-                    box && blockEnd - block == 4 ? boxOutOfReach(col, pos + block, radius + block, reach) : 0u;
+                unsigned outOfReach = 0u;
+                if (blockEnd - block == 4) {
+                    const auto [px, py, pz] =
+                        transpose(load(pos[block]), load(pos[block + 1]), load(pos[block + 2]), load(pos[block + 3]));
+                    if (clear2 > 0.0f) {
+                        const Lanes dx = px - sphereX, dy = py - sphereY, dz = pz - sphereZ;
+                        outOfReach = laneBits(dx * dx + dy * dy + dz * dz < clear2Lanes);
+                    }
+                    if (box && outOfReach != 15u)
+                        outOfReach |= boxOutOfReach(col, px, py, pz, radius + block, reach);
+                }
                 if (outOfReach == 15u)
                     continue;
                 for (int i = block; i < blockEnd; ++i) {

@@ -233,7 +233,6 @@ private:
     void buildClusters(Body& body, float clusterSize);
     void gatherBounds(float dt);
     void gatherColliderCandidates(float dt);
-    static unsigned boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius, float reach);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
     // Shape-matching sums of a one-cluster body (centre sum and the columns of sum p q^T), lane-wise.
