@@ -937,16 +937,28 @@ void ParticleSolver::solvePairs(float h) {
     (void)h;
 }
 
-// Flattened so that the shape query of every contact is inlined.
-__attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
+void ParticleSolver::prepareColliderSolve(float h) {
+    colliderSolves_.clear();
     for (ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int i = c.particle;
         if (col.source.trigger || !bodyActive(particleBody_[i]) || invMass_[i] <= 0.0f)
             continue;
+        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
+        colliderSolves_.push_back({&c, &col, i, radius_[i] + col.source.thickness, mu, invMass_[i] * h});
+    }
+}
+
+// Flattened so that the shape query of every contact is inlined.
+__attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
+    const float cap = parameters_.maxDepenetrationSpeed * h;
+    for (const ColliderSolve& job : colliderSolves_) {
+        ColliderCandidate& c = *job.candidate;
+        const PreparedCollider& col = *job.collider;
+        const int i = job.particle;
         Vec3 p = positions_[i].xyz();
         const SurfaceDistance sd = col.distance(p);
-        const float reach = radius_[i] + col.source.thickness;
+        const float reach = job.reach;
         Vec3 n;
         float gap;
         // Came from outside and is now inside, or went right through the shape within this substep (a
@@ -967,17 +979,15 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
         // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
         // fired out: the outward speed the correction gives is capped.
         const float outward = Vec3::dot(p - previous_[i].xyz(), n);
-        const float cap = parameters_.maxDepenetrationSpeed * h;
         if (outward > cap)
             previous_[i] = Float4(previous_[i].xyz() + n * (outward - cap));
-        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
         const Vec3 rel = (p - previous_[i].xyz()) - col.velocityAt(p) * h;
         const Vec3 tangent = rel - n * Vec3::dot(rel, n);
         const float tl = tangent.length();
         if (tl > 1e-12f)
-            p -= tangent * std::min(1.0f, mu * pen / tl);
+            p -= tangent * std::min(1.0f, job.mu * pen / tl);
         positions_[i] = Float4(p);
-        c.impulse += pen / (invMass_[i] * h);
+        c.impulse += pen / job.inverseMassTimesH;
     }
 }
 
@@ -1203,6 +1213,7 @@ void ParticleSolver::step(float dt) {
     const float h = dt / static_cast<float>(substeps);
     for (Body& b : bodies_)
         b.substepAlpha = 1.0f - std::pow(1.0f - b.stiffness, 1.0f / static_cast<float>(substeps));
+    prepareColliderSolve(h);
     for (int s = 0; s < substeps; ++s) {
         // Prediction and shape matching touch only the body's own particles, so each body can do both
         // in turn; a one-cluster body gets its shape-matching sums from the prediction loop.

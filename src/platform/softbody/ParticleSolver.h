@@ -242,6 +242,8 @@ private:
     void predict(Body& body, float h, bool fromMotion, ShapeSums* sums);
     void matchShape(Body& body, float alpha, const ShapeSums* sums);
     void solvePairs(float h);
+    // The candidates solveColliders moves in this step, with what stays the same over its substeps.
+    void prepareColliderSolve(float h);
     void solveColliders(float h);
     void finishSubstep(Body& body, float h);
     void reportContacts();
@@ -273,6 +275,15 @@ private:
 
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
+    struct ColliderSolve {
+        ColliderCandidate* candidate;
+        const PreparedCollider* collider;
+        int particle;
+        float reach;             // particle radius + collider thickness
+        float mu;                // Coulomb coefficient of the body and the collider
+        float inverseMassTimesH; // of the particle, times the substep
+    };
+    std::vector<ColliderSolve> colliderSolves_; // in candidate order
     std::vector<ParticlePair> pairs_;
     std::vector<PairWeights> pairWeights_; // the pairs that can move, in pair order
     std::vector<SolverContact> contacts_;
