@@ -535,26 +535,7 @@ void ParticleSolver::gatherBounds(float dt) {
         b.passSumsReady = false;
         const float invCount = 1.0f / static_cast<float>(b.count);
         const Vec3 meanV{velocitySum.x * invCount, velocitySum.y * invCount, velocitySum.z * invCount};
-        const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
-        float deviation2 = 0.0f;
-        Lanes deviation2Lanes = splat(0.0f);
-        const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
-        int m = 0;
-        for (; m + 4 <= n; m += 4) {
-            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-            const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
-            const Lanes dx = vx - meanX, dy = vy - meanY, dz = vz - meanZ;
-            const Lanes d2 = dx * dx + dy * dy + dz * dz;
-            deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
-        }
-        for (; m < n; ++m) {
-            const Lanes d = load(vel[m]) - meanLanes;
-            deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        }
-        for (int k = 0; k < 4; ++k)
-            deviation2 = std::max(deviation2, deviation2Lanes[k]);
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
-        b.speedDeviation = b.asleep ? 0.0f : std::sqrt(deviation2);
         b.maxSpeed = b.asleep ? 0.0f
                               : std::min(std::sqrt(maxSpeed2) + std::fabs(parameters_.gravity.length()) * dt,
                                          parameters_.maxSpeed);
@@ -564,6 +545,48 @@ void ParticleSolver::gatherBounds(float dt) {
         b.sphereCenter = (mn + mx) * 0.5f;
         b.sphereRadius = (mx - mn).length() * 0.5f + b.radius;
     }
+    // The spread of the velocities serves only the particle-pair search, which pairs bodies whose bounds
+    // overlap: a body near no other skips its walk.
+    for (Body& b : bodies_) {
+        if (!b.alive)
+            continue;
+        b.speedDeviation = 0.0f;
+        if (b.asleep)
+            continue;
+        bool near = false;
+        for (const Body& o : bodies_)
+            if (&o != &b && o.alive && overlaps(b.boundsMin, b.boundsMax, o.boundsMin, o.boundsMax)) {
+                near = true;
+                break;
+            }
+        if (near)
+            b.speedDeviation = velocitySpread(b);
+    }
+}
+
+float ParticleSolver::velocitySpread(const Body& b) const {
+    const Float4* const vel = velocities_.data() + b.first;
+    const int n = b.count;
+    const Vec3 meanV = b.meanVelocity;
+    const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
+    float deviation2 = 0.0f;
+    Lanes deviation2Lanes = splat(0.0f);
+    const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+        const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+        const Lanes dx = vx - meanX, dy = vy - meanY, dz = vz - meanZ;
+        const Lanes d2 = dx * dx + dy * dy + dz * dz;
+        deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
+    }
+    for (; m < n; ++m) {
+        const Lanes d = load(vel[m]) - meanLanes;
+        deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+    for (int k = 0; k < 4; ++k)
+        deviation2 = std::max(deviation2, deviation2Lanes[k]);
+    return std::sqrt(deviation2);
 }
 
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.

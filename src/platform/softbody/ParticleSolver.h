@@ -171,8 +171,10 @@ private:
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
-        Vec3 meanVelocity;           // of the particles, this step
-        float speedDeviation = 0.0f; // largest particle speed relative to meanVelocity
+        Vec3 meanVelocity; // of the particles, this step
+        // Largest particle speed relative to meanVelocity; 0 for a body whose bounds overlap no other
+        // body's (it is in no body pair) and for a sleeping one.
+        float speedDeviation = 0.0f;
         Vec3 boundsMin, boundsMax;
         Vec3 sphereCenter; // bounding sphere of the particles (with their radius)
         float sphereRadius = 0.0f;
@@ -232,6 +234,7 @@ private:
     void release(int first, int count);
     void buildClusters(Body& body, float clusterSize);
     void gatherBounds(float dt);
+    float velocitySpread(const Body& b) const; // largest particle speed relative to b.meanVelocity
     void gatherColliderCandidates(float dt);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
