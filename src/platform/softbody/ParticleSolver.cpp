@@ -1,5 +1,7 @@
 #include "platform/softbody/ParticleSolver.h"
 
+#include "platform/softbody/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,106 +10,14 @@
 #include <string>
 #include <type_traits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace jf {
 namespace {
+
+using namespace simd;
 
 bool overlaps(Vec3 aMin, Vec3 aMax, Vec3 bMin, Vec3 bMax) {
     return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
            aMax.z >= bMin.z;
-}
-
-// Four lanes of floats for the per-particle loops. Each lane does exactly the scalar operations in the
-// scalar order, so results are bit-identical to scalar code on every target (SSE, NEON, or none).
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes load(const Float4& f) {
-    Lanes v;
-    std::memcpy(&v, &f, sizeof v);
-    return v;
-}
-
-void store(Float4& f, Lanes v) {
-    std::memcpy(static_cast<void*>(&f), &v, sizeof v);
-}
-
-Lanes splat(float x) {
-    return Lanes{x, x, x, x};
-}
-
-// Four lanes from 16-byte aligned storage.
-Lanes loadSplat(const float (&f)[4]) {
-    Lanes v;
-    std::memcpy(&v, __builtin_assume_aligned(f, 16), sizeof v);
-    return v;
-}
-
-// The fourth lane set to +0.0 and the others kept, with one bitwise and.
-Lanes clearSpare(Lanes v) {
-    typedef std::int32_t Mask __attribute__((vector_size(16)));
-    Mask bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= Mask{-1, -1, -1, 0};
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-// The magnitudes of four lanes, by clearing the sign bits as std::fabs does.
-Lanes absLanes(Lanes v) {
-    typedef std::int32_t Mask __attribute__((vector_size(16)));
-    Mask bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= Mask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-// Correctly rounded square roots lane by lane, the same results as std::sqrt on each.
-Lanes sqrtLanes(Lanes v) {
-#if defined(__SSE__)
-    return _mm_sqrt_ps(v);
-#else
-    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-#endif
-}
-
-// The x, y and z lanes of four vectors gathered into one vector each (a 4 x 4 transpose without its
-// fourth row): x = {v0[0], v1[0], v2[0], v3[0]} and so on. Moves bits only.
-struct Columns {
-    Lanes x, y, z;
-};
-Columns transpose(Lanes v0, Lanes v1, Lanes v2, Lanes v3) {
-#if defined(__SSE__)
-    const __m128 t0 = _mm_unpacklo_ps(v0, v1), t1 = _mm_unpacklo_ps(v2, v3);
-    const __m128 t2 = _mm_unpackhi_ps(v0, v1), t3 = _mm_unpackhi_ps(v2, v3);
-    return {_mm_movelh_ps(t0, t1), _mm_movehl_ps(t1, t0), _mm_movelh_ps(t2, t3)};
-#else
-    return {Lanes{v0[0], v1[0], v2[0], v3[0]}, Lanes{v0[1], v1[1], v2[1], v3[1]}, Lanes{v0[2], v1[2], v2[2], v3[2]}};
-#endif
-}
-
-// Bit k set where lane k of a comparison holds.
-template <class Mask> unsigned laneBits(Mask m) {
-#if defined(__SSE__)
-    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
-#else
-    unsigned bits = 0;
-    for (int k = 0; k < 4; ++k)
-        bits |= m[k] ? 1u << k : 0u;
-    return bits;
-#endif
-}
-
-// Whether every lane of a comparison holds.
-template <class Mask> bool allLanes(Mask m) {
-#if defined(__SSE__)
-    return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 15;
-#else
-    return m[0] && m[1] && m[2] && m[3];
-#endif
 }
 
 // A bound on each velocity component under which the squared speed, (x * x + y * y) + z * z in floats,
@@ -968,29 +878,33 @@ void ParticleSolver::prepareColliderSolve(float h) {
         if (col.source.trigger || !bodyActive(particleBody_[i]) || invMass_[i] <= 0.0f)
             continue;
         const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
-        colliderSolves_.push_back({&c, &col, i, radius_[i] + col.source.thickness, mu, invMass_[i] * h});
+        colliderSolves_.push_back(
+            {lanesOf(c.startNormal), &c, &col, i, radius_[i] + col.source.thickness, mu, invMass_[i] * h});
     }
 }
 
-// Flattened so that the shape query of every contact is inlined.
+// Flattened so that the shape query of every contact is inlined. Vectors are in lanes 0 to 2, each lane
+// doing the scalar Vec3 operations.
 __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
     const float cap = parameters_.maxDepenetrationSpeed * h;
+    const Lanes hLanes = splat(h);
     for (const ColliderSolve& job : colliderSolves_) {
         ColliderCandidate& c = *job.candidate;
         const PreparedCollider& col = *job.collider;
         const int i = job.particle;
-        Vec3 p = positions_[i].xyz();
-        const SurfaceDistance sd = col.distance(p);
+        Lanes p = clearSpare(load(positions_[i]));
+        const SurfaceLanes sd = col.distanceLanes(p);
         const float reach = job.reach;
-        Vec3 n;
+        Lanes n;
         float gap;
         // Came from outside and is now inside, or went right through the shape within this substep (a
         // fast particle and a thin box): leave the way it came, never out of the far side.
-        const bool entered = c.startedOutside && (sd.distance < 0.0f || (Vec3::dot(c.startNormal, p) < c.startPlane &&
-                                                                         col.segmentEnters(previous_[i].xyz(), p)));
+        const bool entered =
+            c.startedOutside && (sd.distance < 0.0f || (dot3(job.startNormal, p) < c.startPlane &&
+                                                        col.segmentEnters(previous_[i].xyz(), vec3Of(p))));
         if (entered) {
-            n = c.startNormal;
-            gap = Vec3::dot(n, p) - c.startPlane - reach;
+            n = job.startNormal;
+            gap = dot3(n, p) - c.startPlane - reach;
         } else {
             n = sd.normal;
             gap = sd.distance - reach;
@@ -998,18 +912,21 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
         if (gap >= 0.0f)
             continue;
         const float pen = -gap;
-        p += n * pen;
+        p += n * splat(pen);
         // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
         // fired out: the outward speed the correction gives is capped.
-        const float outward = Vec3::dot(p - previous_[i].xyz(), n);
-        if (outward > cap)
-            previous_[i] = Float4(previous_[i].xyz() + n * (outward - cap));
-        const Vec3 rel = (p - previous_[i].xyz()) - col.velocityAt(p) * h;
-        const Vec3 tangent = rel - n * Vec3::dot(rel, n);
-        const float tl = tangent.length();
+        Lanes prev = clearSpare(load(previous_[i]));
+        const float outward = dot3(p - prev, n);
+        if (outward > cap) {
+            prev = clearSpare(prev + n * splat(outward - cap));
+            store(previous_[i], prev);
+        }
+        const Lanes rel = (p - prev) - col.velocityAtLanes(p) * hLanes;
+        const Lanes tangent = rel - n * splat(dot3(rel, n));
+        const float tl = length3(tangent);
         if (tl > 1e-12f)
-            p -= tangent * std::min(1.0f, job.mu * pen / tl);
-        positions_[i] = Float4(p);
+            p -= tangent * splat(std::min(1.0f, job.mu * pen / tl));
+        store(positions_[i], clearSpare(p));
         c.impulse += pen / job.inverseMassTimesH;
     }
 }

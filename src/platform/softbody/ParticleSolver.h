@@ -279,6 +279,7 @@ private:
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
     struct ColliderSolve {
+        simd::Lanes startNormal; // the candidate's, in lanes 0 to 2
         ColliderCandidate* candidate;
         const PreparedCollider* collider;
         int particle;
