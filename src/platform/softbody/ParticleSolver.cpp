@@ -527,6 +527,7 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const int end = b.first + b.count;
             const bool box = col.source.shape == ColliderShapeType::Box;
             const Lanes clear2Lanes = splat(clear2);
+            const Lanes sphereLanes = lanesOf(sphereCenter);
             const Lanes sphereX = splat(sphereCenter.x), sphereY = splat(sphereCenter.y),
                         sphereZ = splat(sphereCenter.z);
             // Bit k: particle (block start + k) is out of reach, found four particles at a time (each lane
@@ -550,14 +551,16 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
                 for (int i = block; i < blockEnd; ++i) {
                     if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
                         continue;
-                    const Vec3 p = pos[i].xyz();
-                    if ((p - sphereCenter).sqrLength() < clear2)
+                    const Lanes p = clearSpare(load(pos[i]));
+                    const Lanes fromCentre = p - sphereLanes;
+                    if (dot3(fromCentre, fromCentre) < clear2)
                         continue;
-                    const SurfaceDistance sd = col.distance(p);
+                    const SurfaceLanes sd = col.distanceLanes(p);
                     if (sd.distance - radius[i] - thickness >= reach)
                         continue;
-                    const Vec3 surface = p - sd.normal * sd.distance;
-                    candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                    const Lanes surface = p - sd.normal * splat(sd.distance);
+                    candidates_.push_back(
+                        {i, c, vec3Of(sd.normal), dot3(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
                 }
             }
             if (b.asleep && col.moving())
@@ -1011,17 +1014,17 @@ void ParticleSolver::reportContacts() {
     contacts_.clear();
     for (const ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
-        const Vec3 p = positions_[c.particle].xyz();
-        const SurfaceDistance sd = col.distance(p);
-        Vec3 n = sd.normal;
+        const Lanes p = clearSpare(load(positions_[c.particle]));
+        const SurfaceLanes sd = col.distanceLanes(p);
+        Lanes n = sd.normal;
         float surfaceGap = sd.distance;
         if (c.startedOutside && sd.distance < 0.0f) {
-            n = c.startNormal;
-            surfaceGap = Vec3::dot(n, p) - c.startPlane;
+            n = lanesOf(c.startNormal);
+            surfaceGap = dot3(n, p) - c.startPlane;
         }
         const float r = radius_[c.particle];
-        contacts_.push_back(
-            {c.particle, col.source.index, surfaceGap - r - col.source.thickness, n, c.impulse, p - n * r});
+        contacts_.push_back({c.particle, col.source.index, surfaceGap - r - col.source.thickness, vec3Of(n), c.impulse,
+                             vec3Of(p - n * splat(r))});
     }
 }
 
