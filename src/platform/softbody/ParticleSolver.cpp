@@ -443,6 +443,7 @@ void ParticleSolver::gatherBounds(float dt) {
             velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
         }
         b.passSumsReady = false;
+        b.startSpeed2 = maxSpeed2;
         const float invCount = 1.0f / static_cast<float>(b.count);
         const Vec3 meanV{velocitySum.x * invCount, velocitySum.y * invCount, velocitySum.z * invCount};
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
@@ -675,7 +676,13 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
     // One loop per velocity source, with or without the shape-matching sums and the across damping.
-    auto run = [&](auto motion, auto accumulate, auto across, auto scaled) {
+    // In the first substep every velocity is a stored one plus gravity, scaled by keep <= 1: a bound on
+    // the stored speeds (with room for the rounding of their squares, relative and, near underflow,
+    // absolute) that keeps every component within fastLanes spares the per-particle test.
+    const float gravityComponent = std::max(std::fabs(g.x), std::max(std::fabs(g.y), std::fabs(g.z)));
+    const float firstBound = (std::sqrt(b.startSpeed2) * 1.0001f + gravityComponent) * 1.0001f + 1e-18f;
+    const bool tested = fromMotion || dampAcross || !(keep <= 1.0f) || !(firstBound <= fastLanes[0]);
+    auto run = [&](auto motion, auto accumulate, auto across, auto scaled, auto test) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
             Lanes v;
@@ -695,7 +702,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
             }
             // Every component within fastLanes means the squared speed is within the cap; only the
             // others take the squared speed (lane by lane, then summed in the scalar order).
-            if (!allLanes(absLanes(v) <= fastLanes)) [[unlikely]] {
+            if (decltype(test)::value && !allLanes(absLanes(v) <= fastLanes)) [[unlikely]] {
                 const Lanes vv = v * v;
                 const float s2 = vv[0] + vv[1] + vv[2];
                 if (s2 > maxSpeed2)
@@ -720,14 +727,19 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     auto runWithDamping = [&](auto motion, auto accumulate) {
         if (dampAcross) {
             if (scaled)
-                run(motion, accumulate, Yes{}, Yes{});
+                run(motion, accumulate, Yes{}, Yes{}, Yes{});
             else
-                run(motion, accumulate, Yes{}, No{});
+                run(motion, accumulate, Yes{}, No{}, Yes{});
+        } else if (tested || decltype(motion)::value) {
+            if (scaled)
+                run(motion, accumulate, No{}, Yes{}, Yes{});
+            else
+                run(motion, accumulate, No{}, No{}, Yes{});
         } else {
             if (scaled)
-                run(motion, accumulate, No{}, Yes{});
+                run(motion, accumulate, No{}, Yes{}, No{});
             else
-                run(motion, accumulate, No{}, No{});
+                run(motion, accumulate, No{}, No{}, No{});
         }
     };
     if (fromMotion) {

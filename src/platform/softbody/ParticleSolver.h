@@ -171,7 +171,8 @@ private:
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
-        Vec3 meanVelocity; // of the particles, this step
+        float startSpeed2 = 0.0f; // largest squared particle speed at the start of this step
+        Vec3 meanVelocity;        // of the particles, this step
         // Largest particle speed relative to meanVelocity; 0 for a body whose bounds overlap no other
         // body's (it is in no body pair) and for a sleeping one.
         float speedDeviation = 0.0f;
