@@ -1022,7 +1022,8 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     b.passSumsReady = true;
 }
 
-void ParticleSolver::reportContacts() {
+// Flattened so that the shape query of every contact is inlined.
+__attribute__((flatten)) void ParticleSolver::reportContacts() {
     contacts_.clear();
     for (const ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
