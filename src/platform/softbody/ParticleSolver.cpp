@@ -339,7 +339,7 @@ void ParticleSolver::teleportParticle(int index, Vec3 position) {
     positions_[index] = Float4(position, positions_[index].w);
     previous_[index] = Float4(previous_[index].xyz() + offset);
     bodies_[particleBody_[index]].pendingWake = true;
-    bodies_[particleBody_[index]].passSumsReady = false;
+    bodies_[particleBody_[index]].passBoundsReady = false;
 }
 
 float ParticleSolver::bodyVolumeRatio(BodyId body) const {
@@ -390,8 +390,9 @@ void ParticleSolver::setColliders(std::span<const SolverCollider> colliders) {
 }
 
 void ParticleSolver::gatherBounds(float dt) {
-    const bool passSumsValid = !spansLent_;
-    spansLent_ = false;
+    const bool positionsKept = !positionsLent_, velocitiesKept = !velocitiesLent_;
+    positionsLent_ = false;
+    velocitiesLent_ = false;
     for (Body& b : bodies_) {
         if (!b.alive)
             continue;
@@ -400,12 +401,38 @@ void ParticleSolver::gatherBounds(float dt) {
         const int n = b.count;
         Vec3 mn, mx, velocitySum;
         float maxSpeed2 = 0.0f;
-        if (passSumsValid && b.passSumsReady) {
+        const bool boundsKept = positionsKept && b.passBoundsReady;
+        if (boundsKept && velocitiesKept && b.passVelocitiesReady) {
             // Nothing moved since the last velocity pass took them.
             mn = b.passMin;
             mx = b.passMax;
             velocitySum = b.passVelocitySum;
             maxSpeed2 = b.passMaxSpeed2;
+        } else if (boundsKept) {
+            // Only velocities were written (game code steering the body): walk them alone, in the order
+            // of the full walk below.
+            mn = b.passMin;
+            mx = b.passMax;
+            Lanes sumV = splat(0.0f), maxSpeed2Lanes = splat(0.0f);
+            int m = 0;
+            for (; m + 4 <= n; m += 4) {
+                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+                sumV += v0;
+                sumV += v1;
+                sumV += v2;
+                sumV += v3;
+                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+                const Lanes s2 = vx * vx + vy * vy + vz * vz;
+                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            }
+            for (; m < n; ++m) {
+                const Lanes v = load(vel[m]);
+                sumV += v;
+                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            }
+            for (int k = 0; k < 4; ++k)
+                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
+            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
         } else {
             Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
             // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
@@ -442,7 +469,8 @@ void ParticleSolver::gatherBounds(float dt) {
             mx = Vec3{hi[0], hi[1], hi[2]};
             velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
         }
-        b.passSumsReady = false;
+        b.passBoundsReady = false;
+        b.passVelocitiesReady = false;
         b.startSpeed2 = maxSpeed2;
         const float invCount = 1.0f / static_cast<float>(b.count);
         const Vec3 meanV{velocitySum.x * invCount, velocitySum.y * invCount, velocitySum.z * invCount};
@@ -1019,7 +1047,8 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     b.passMax = Vec3{hi[0], hi[1], hi[2]};
     b.passVelocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
     b.passMaxSpeed2 = fastestTail2;
-    b.passSumsReady = true;
+    b.passBoundsReady = true;
+    b.passVelocitiesReady = true;
 }
 
 // Flattened so that the shape query of every contact is inlined.
@@ -1095,7 +1124,7 @@ void ParticleSolver::updateBodyFrames(float dt) {
                 b.asleep = true;
                 b.justSlept = true;
                 b.supportCount = 0;
-                b.passSumsReady = false;
+                b.passVelocitiesReady = false;
                 for (int i = b.first; i < b.first + b.count; ++i)
                     velocities_[i] = {};
             }
@@ -1133,7 +1162,7 @@ void ParticleSolver::step(float dt) {
         }
         b.pendingDeltaV = {};
         b.pendingWake = true;
-        b.passSumsReady = false;
+        b.passVelocitiesReady = false;
     }
     // Supports of a sleeping body that vanished or turned passable wake it.
     for (Body& b : bodies_) {

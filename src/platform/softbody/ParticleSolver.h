@@ -97,13 +97,13 @@ public:
     // Spans from the two writable accessors below are for writes before the next step: a write through
     // one taken before an earlier step may go unseen by the bounds of the next.
     std::span<Float4> positions() {
-        spansLent_ = true;
+        positionsLent_ = true;
         return positions_;
     }
     std::span<const Float4> positions() const { return positions_; }
     // Per-particle velocity, read and written in place; a write wakes the body at the next step.
     std::span<Float4> velocities() {
-        spansLent_ = true;
+        velocitiesLent_ = true;
         return velocities_;
     }
     std::span<const Float4> velocities() const { return velocities_; }
@@ -164,10 +164,12 @@ private:
         float frameSpeed2 = 0.0f;
         bool frameSumsReady = false;
         // What the next step's bounds need of the particles, taken by the same velocity pass: position
-        // bounds, velocity sum and largest squared speed. Void once positions or velocities change.
+        // bounds (void once a position changes), velocity sum and largest squared speed (void once a
+        // velocity changes).
         Vec3 passMin, passMax, passVelocitySum;
         float passMaxSpeed2 = 0.0f;
-        bool passSumsReady = false;
+        bool passBoundsReady = false;
+        bool passVelocitiesReady = false;
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
@@ -275,7 +277,9 @@ private:
     std::vector<int> phase_;
     std::vector<int> particleBody_;
 
-    bool spansLent_ = false; // a writable positions or velocities span was handed out since the last step
+    // Whether a writable positions or velocities span was handed out since the last step.
+    bool positionsLent_ = false;
+    bool velocitiesLent_ = false;
 
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
