@@ -352,6 +352,27 @@ INSTANTIATE_TEST_SUITE_P(Writes, GameWriteTest,
                              return name;
                          });
 
+// A block thrown in empty space moves at its speed, or at the solver's cap when faster, from the
+// first substep of its first step on.
+class SpeedCapTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(SpeedCapTest, AThrownBlockMovesAtMostAtTheCapEveryStep) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    const BodyId body = solver.addBody(smallBlock({0, 0, 0}));
+    const float speed = GetParam(), dt = 0.02f;
+    const float expected = std::min(speed, solver.parameters().maxSpeed) * dt;
+    for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i)
+        solver.velocities()[i] = Float4(speed, 0, 0, 0);
+    for (int step = 0; step < 3; ++step) {
+        const float before = solver.positions()[solver.firstParticle(body)].x;
+        solver.step(dt);
+        EXPECT_NEAR(solver.positions()[solver.firstParticle(body)].x - before, expected, expected * 1e-4f)
+            << speed << " units/s, step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedCapTest, ::testing::Values(30.0f, 59.0f, 61.0f, 100.0f, 1000.0f));
+
 TEST(ParticleSolverTest, VelocityChangeIsTheSameForLightAndHeavyBodies) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
     BodyDescription light = smallBlock({0, 0, 0});
