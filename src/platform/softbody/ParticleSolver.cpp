@@ -1073,8 +1073,13 @@ __attribute__((flatten)) void ParticleSolver::reportContacts() {
 // A body resting on a moving platform or a turning gear is not damped against the platform's motion.
 void ParticleSolver::updateGroundVelocities() {
     groundWeights_.assign(bodies_.size(), 0.0f);
-    for (Body& b : bodies_)
+    bool anyDamped = false;
+    for (Body& b : bodies_) {
         b.groundVelocity = Vec3();
+        anyDamped = anyDamped || b.acrossGravityDamping > 0.0f;
+    }
+    if (!anyDamped)
+        return;
     for (const ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int body = particleBody_[c.particle];
@@ -1150,6 +1155,20 @@ void ParticleSolver::updateSleepBeforeStep() {
     }
 }
 
+void ParticleSolver::rememberSupports() {
+    for (const ColliderCandidate& c : candidates_) {
+        Body& b = bodies_[particleBody_[c.particle]];
+        if (!b.justSlept || prepared_[c.collider].source.trigger)
+            continue;
+        const int index = prepared_[c.collider].source.index;
+        bool known = false;
+        for (int s = 0; s < b.supportCount; ++s)
+            known = known || b.supports[s] == index;
+        if (!known && b.supportCount < static_cast<int>(b.supports.size()))
+            b.supports[b.supportCount++] = index;
+    }
+}
+
 void ParticleSolver::step(float dt) {
     if (!(dt > 0.0f))
         return;
@@ -1220,17 +1239,11 @@ void ParticleSolver::step(float dt) {
     updateGroundVelocities();
     updateBodyFrames(dt);
     // Remember what each newly sleeping body rests on.
-    for (const ColliderCandidate& c : candidates_) {
-        Body& b = bodies_[particleBody_[c.particle]];
-        if (!b.justSlept || prepared_[c.collider].source.trigger)
-            continue;
-        const int index = prepared_[c.collider].source.index;
-        bool known = false;
-        for (int s = 0; s < b.supportCount; ++s)
-            known = known || b.supports[s] == index;
-        if (!known && b.supportCount < static_cast<int>(b.supports.size()))
-            b.supports[b.supportCount++] = index;
-    }
+    bool anySlept = false;
+    for (const Body& b : bodies_)
+        anySlept = anySlept || b.justSlept;
+    if (anySlept)
+        rememberSupports();
     for (Body& b : bodies_)
         b.justSlept = false;
 }

@@ -255,6 +255,7 @@ private:
     void reportContacts();
     void updateBodyFrames(float dt);
     void updateGroundVelocities();
+    void rememberSupports(); // of the bodies that fell asleep in this step: the colliders they rest on
     bool bodyActive(int body) const { return bodies_[body].alive && !bodies_[body].asleep; }
 
     SolverParameters parameters_;
