@@ -28,6 +28,20 @@ PreparedCollider::PreparedCollider(const SolverCollider& collider) : source(coll
     extents += Vec3::one() * collider.thickness;
     boundsMin = collider.position - extents;
     boundsMax = collider.position + extents;
+    using simd::lanesOf;
+    positionLanes = lanesOf(collider.position);
+    segmentAxisLanes = lanesOf(segmentAxis);
+    halfExtentLanes = lanesOf(absVec(collider.halfExtents));
+    rotationLanes[0] = lanesOf(rotation.c0);
+    rotationLanes[1] = lanesOf(rotation.c1);
+    rotationLanes[2] = lanesOf(rotation.c2);
+    inverseRotationLanes[0] = lanesOf(inverseRotation.c0);
+    inverseRotationLanes[1] = lanesOf(inverseRotation.c1);
+    inverseRotationLanes[2] = lanesOf(inverseRotation.c2);
+    const Vec3 w = collider.angularVelocity;
+    linearVelocityLanes = lanesOf(collider.linearVelocity);
+    angularVelocityYzx = lanesOf({w.y, w.z, w.x});
+    angularVelocityZxy = lanesOf({w.z, w.x, w.y});
 }
 
 bool PreparedCollider::segmentEnters(Vec3 from, Vec3 to) const {

@@ -2,6 +2,7 @@
 
 #include "platform/math/Quat.h"
 #include "platform/math/Vec3.h"
+#include "platform/softbody/Lanes.h"
 #include "platform/softbody/Mat3.h"
 
 #include <algorithm>
@@ -38,6 +39,12 @@ struct SurfaceDistance {
 
 SurfaceDistance signedDistance(const SolverCollider& collider, Vec3 point);
 
+// SurfaceDistance with the normal in lanes 0 to 2 of a vector (lane 3 unspecified).
+struct SurfaceLanes {
+    float distance;
+    simd::Lanes normal;
+};
+
 // A collider with its frame worked out once per step, for the many distance queries of the solver.
 struct PreparedCollider {
     SolverCollider source;
@@ -46,10 +53,22 @@ struct PreparedCollider {
     Vec3 segmentAxis; // capsule: world direction of the core segment
     Vec3 boundsMin;   // world bounds including the thickness
     Vec3 boundsMax;
+    // The same frame in lanes 0 to 2 (lane 3 zero), for distanceLanes and velocityAtLanes.
+    simd::Lanes positionLanes{}, segmentAxisLanes{}, halfExtentLanes{}; // half extents as magnitudes
+    simd::Lanes rotationLanes[3]{}, inverseRotationLanes[3]{};          // columns
+    simd::Lanes linearVelocityLanes{}, angularVelocityYzx{}, angularVelocityZxy{};
 
     PreparedCollider() = default;
     explicit PreparedCollider(const SolverCollider& collider);
     SurfaceDistance distance(Vec3 point) const;
+    // distance() of the point in lanes 0 to 2 (lane 3 ignored), the same operations lane by lane: the
+    // same bits.
+    SurfaceLanes distanceLanes(simd::Lanes point) const;
+    // velocityAt() the same way.
+    simd::Lanes velocityAtLanes(simd::Lanes point) const {
+        const simd::Lanes d = point - positionLanes;
+        return linearVelocityLanes + (angularVelocityYzx * simd::zxy(d) - angularVelocityZxy * simd::yzx(d));
+    }
     // Velocity of the shape's material at a world point.
     Vec3 velocityAt(Vec3 point) const {
         return source.linearVelocity + Vec3::cross(source.angularVelocity, point - source.position);
@@ -78,6 +97,14 @@ inline SurfaceDistance sphereDistance(Vec3 centre, float radius, Vec3 point) {
     if (len < 1e-9f)
         return {-radius, Vec3::up()};
     return {len - radius, d / len};
+}
+
+inline SurfaceLanes sphereDistanceLanes(simd::Lanes centre, float radius, simd::Lanes point) {
+    const simd::Lanes d = point - centre;
+    const float len = simd::length3(d);
+    if (len < 1e-9f)
+        return {-radius, simd::lanesOf(Vec3::up())};
+    return {len - radius, d / simd::splat(len)};
 }
 
 } // namespace colliderdetail
@@ -115,6 +142,42 @@ inline SurfaceDistance PreparedCollider::distance(Vec3 point) const {
     Vec3 n;
     n[axis] = colliderdetail::signOf(local[axis]);
     return {q[axis], rotation * n};
+}
+
+inline SurfaceLanes PreparedCollider::distanceLanes(simd::Lanes point) const {
+    using simd::Lanes;
+    using simd::splat;
+    switch (source.shape) {
+    case ColliderShapeType::Sphere:
+        return colliderdetail::sphereDistanceLanes(positionLanes, source.radius, point);
+    case ColliderShapeType::Capsule: {
+        const float t =
+            std::clamp(simd::dot3(point - positionLanes, segmentAxisLanes), -source.halfHeight, source.halfHeight);
+        return colliderdetail::sphereDistanceLanes(positionLanes + segmentAxisLanes * splat(t), source.radius, point);
+    }
+    case ColliderShapeType::Box:
+        break;
+    }
+    const Lanes d = point - positionLanes;
+    const Lanes local = inverseRotationLanes[0] * splat(d[0]) + inverseRotationLanes[1] * splat(d[1]) +
+                        inverseRotationLanes[2] * splat(d[2]);
+    const Lanes q = simd::absLanes(local) - halfExtentLanes;
+    const Lanes zero = splat(0.0f);
+    if ((simd::laneBits(q > zero) & 7u) != 0u) {
+        const Lanes out = (q < zero ? zero : q) * (local < zero ? splat(-1.0f) : splat(1.0f));
+        const float len = simd::length3(out);
+        const Lanes n = out / splat(len);
+        return {len, rotationLanes[0] * splat(n[0]) + rotationLanes[1] * splat(n[1]) + rotationLanes[2] * splat(n[2])};
+    }
+    // Inside: leave through the nearest face.
+    int axis = 0;
+    if (q[1] > q[axis])
+        axis = 1;
+    if (q[2] > q[axis])
+        axis = 2;
+    Lanes n = zero;
+    n[axis] = colliderdetail::signOf(local[axis]);
+    return {q[axis], rotationLanes[0] * splat(n[0]) + rotationLanes[1] * splat(n[1]) + rotationLanes[2] * splat(n[2])};
 }
 
 } // namespace jf

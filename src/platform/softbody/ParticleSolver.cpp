@@ -1,5 +1,7 @@
 #include "platform/softbody/ParticleSolver.h"
 
+#include "platform/softbody/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,70 +10,23 @@
 #include <string>
 #include <type_traits>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace jf {
 namespace {
+
+using namespace simd;
 
 bool overlaps(Vec3 aMin, Vec3 aMax, Vec3 bMin, Vec3 bMax) {
     return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
            aMax.z >= bMin.z;
 }
 
-// Four lanes of floats for the per-particle loops. Each lane does exactly the scalar operations in the
-// scalar order, so results are bit-identical to scalar code on every target (SSE, NEON, or none).
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes load(const Float4& f) {
-    Lanes v;
-    std::memcpy(&v, &f, sizeof v);
-    return v;
-}
-
-void store(Float4& f, Lanes v) {
-    std::memcpy(static_cast<void*>(&f), &v, sizeof v);
-}
-
-Lanes splat(float x) {
-    return Lanes{x, x, x, x};
-}
-
-// Four lanes from 16-byte aligned storage.
-Lanes loadSplat(const float (&f)[4]) {
-    Lanes v;
-    std::memcpy(&v, __builtin_assume_aligned(f, 16), sizeof v);
-    return v;
-}
-
-// The fourth lane set to +0.0 and the others kept, with one bitwise and.
-Lanes clearSpare(Lanes v) {
-    typedef std::int32_t Mask __attribute__((vector_size(16)));
-    Mask bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= Mask{-1, -1, -1, 0};
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-// The magnitudes of four lanes, by clearing the sign bits as std::fabs does.
-Lanes absLanes(Lanes v) {
-    typedef std::int32_t Mask __attribute__((vector_size(16)));
-    Mask bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= Mask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-// Correctly rounded square roots lane by lane, the same results as std::sqrt on each.
-Lanes sqrtLanes(Lanes v) {
-#if defined(__SSE__)
-    return _mm_sqrt_ps(v);
-#else
-    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-#endif
+// A bound on each velocity component under which the squared speed, (x * x + y * y) + z * z in floats,
+// cannot exceed maxSpeed2: rounding is monotonic, so it holds when it holds for three components equal to
+// the bound. Negative (no velocity passes) when no such bound is found, e.g. for a NaN cap.
+float speedCapFreeComponent(float maxSpeed2) {
+    const float t = std::sqrt(maxSpeed2) * 0.57f;
+    const float t2 = t * t;
+    return t >= 0.0f && t2 + t2 + t2 <= maxSpeed2 ? t : -1.0f;
 }
 
 typedef std::int32_t Mask __attribute__((vector_size(16)));
@@ -196,6 +151,34 @@ Mat3 addDiagonal(Mat3 m, float e) {
     m.c1.y += e;
     m.c2.z += e;
     return m;
+}
+
+// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
+// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
+unsigned boxOutOfReach(const PreparedCollider& col, Lanes px, Lanes py, Lanes pz, const float* radius, float reach) {
+    const Mat3& m = col.inverseRotation;
+    const Vec3 c = col.source.position;
+    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
+    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
+    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
+    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
+    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
+    const Lanes zero = splat(0.0f);
+    const Lanes qx = absLanes(lx) - splat(h.x);
+    const Lanes qy = absLanes(ly) - splat(h.y);
+    const Lanes qz = absLanes(lz) - splat(h.z);
+    // Outside: the length of the outward part (its signs do not change the squares).
+    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
+    const Lanes len2 = ox * ox + oy * oy + oz * oz;
+    // Inside: the nearest face, the first axis winning ties.
+    Lanes inside = qx;
+    inside = qy > inside ? qy : inside;
+    inside = qz > inside ? qz : inside;
+    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
+    const Lanes distance = outside ? sqrtLanes(len2) : inside;
+    Lanes r;
+    std::memcpy(&r, radius, sizeof r);
+    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
 }
 
 } // namespace
@@ -468,6 +451,7 @@ void ParticleSolver::teleportParticle(int index, Vec3 position) {
     positions_[index] = Float4(position, positions_[index].w);
     previous_[index] = Float4(previous_[index].xyz() + offset);
     bodies_[particleBody_[index]].pendingWake = true;
+    bodies_[particleBody_[index]].passBoundsReady = false;
 }
 
 float ParticleSolver::bodyVolumeRatio(BodyId body) const {
@@ -518,67 +502,91 @@ void ParticleSolver::setColliders(std::span<const SolverCollider> colliders) {
 }
 
 void ParticleSolver::gatherBounds(float dt) {
+    const bool positionsKept = !positionsLent_, velocitiesKept = !velocitiesLent_;
+    positionsLent_ = false;
+    velocitiesLent_ = false;
     for (Body& b : bodies_) {
         if (!b.alive)
             continue;
-        Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
-        float maxSpeed2 = 0.0f;
         const Float4* const pos = positions_.data() + b.first;
         const Float4* const vel = velocities_.data() + b.first;
         const int n = b.count;
-        // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
-        // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
-        // skipped either way), while the sums keep the particle order.
-        Lanes maxSpeed2Lanes = splat(0.0f);
-        int m = 0;
-        for (; m + 4 <= n; m += 4) {
-            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-            for (int k = 0; k < 4; ++k) {
-                const Lanes p = load(pos[m + k]);
+        Vec3 mn, mx, velocitySum;
+        float maxSpeed2 = 0.0f;
+        const bool boundsKept = positionsKept && b.passBoundsReady;
+        if (boundsKept && velocitiesKept && b.passVelocitiesReady) {
+            // Nothing moved since the last velocity pass took them.
+            mn = b.passMin;
+            mx = b.passMax;
+            velocitySum = b.passVelocitySum;
+            maxSpeed2 = b.passMaxSpeed2;
+        } else if (boundsKept) {
+            // Only velocities were written (game code steering the body): walk them alone, in the order
+            // of the full walk below.
+            mn = b.passMin;
+            mx = b.passMax;
+            Lanes sumV = splat(0.0f), maxSpeed2Lanes = splat(0.0f);
+            int m = 0;
+            for (; m + 4 <= n; m += 4) {
+                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+                sumV += v0;
+                sumV += v1;
+                sumV += v2;
+                sumV += v3;
+                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+                const Lanes s2 = vx * vx + vy * vy + vz * vz;
+                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            }
+            for (; m < n; ++m) {
+                const Lanes v = load(vel[m]);
+                sumV += v;
+                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            }
+            for (int k = 0; k < 4; ++k)
+                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
+            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+        } else {
+            Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
+            // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
+            // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
+            // skipped either way), while the sums keep the particle order.
+            Lanes maxSpeed2Lanes = splat(0.0f);
+            int m = 0;
+            for (; m + 4 <= n; m += 4) {
+                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+                for (int k = 0; k < 4; ++k) {
+                    const Lanes p = load(pos[m + k]);
+                    lo = p < lo ? p : lo;
+                    hi = p > hi ? p : hi;
+                }
+                sumV += v0;
+                sumV += v1;
+                sumV += v2;
+                sumV += v3;
+                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+                const Lanes s2 = vx * vx + vy * vy + vz * vz;
+                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            }
+            for (; m < n; ++m) {
+                const Lanes p = load(pos[m]);
+                const Lanes v = load(vel[m]);
                 lo = p < lo ? p : lo;
                 hi = p > hi ? p : hi;
+                sumV += v;
+                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             }
-            sumV += v0;
-            sumV += v1;
-            sumV += v2;
-            sumV += v3;
-            const Lanes vx{v0[0], v1[0], v2[0], v3[0]}, vy{v0[1], v1[1], v2[1], v3[1]}, vz{v0[2], v1[2], v2[2], v3[2]};
-            const Lanes s2 = vx * vx + vy * vy + vz * vz;
-            maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+            for (int k = 0; k < 4; ++k)
+                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
+            mn = Vec3{lo[0], lo[1], lo[2]};
+            mx = Vec3{hi[0], hi[1], hi[2]};
+            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
         }
-        for (; m < n; ++m) {
-            const Lanes p = load(pos[m]);
-            const Lanes v = load(vel[m]);
-            lo = p < lo ? p : lo;
-            hi = p > hi ? p : hi;
-            sumV += v;
-            maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        }
-        for (int k = 0; k < 4; ++k)
-            maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
-        const Vec3 mn{lo[0], lo[1], lo[2]}, mx{hi[0], hi[1], hi[2]};
+        b.passBoundsReady = false;
+        b.passVelocitiesReady = false;
+        b.startSpeed2 = maxSpeed2;
         const float invCount = 1.0f / static_cast<float>(b.count);
-        const Vec3 meanV{sumV[0] * invCount, sumV[1] * invCount, sumV[2] * invCount};
-        const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
-        float deviation2 = 0.0f;
-        Lanes deviation2Lanes = splat(0.0f);
-        const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
-        for (m = 0; m + 4 <= n; m += 4) {
-            const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-            const Lanes dx = Lanes{v0[0], v1[0], v2[0], v3[0]} - meanX;
-            const Lanes dy = Lanes{v0[1], v1[1], v2[1], v3[1]} - meanY;
-            const Lanes dz = Lanes{v0[2], v1[2], v2[2], v3[2]} - meanZ;
-            const Lanes d2 = dx * dx + dy * dy + dz * dz;
-            deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
-        }
-        for (; m < n; ++m) {
-            const Lanes d = load(vel[m]) - meanLanes;
-            deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        }
-        for (int k = 0; k < 4; ++k)
-            deviation2 = std::max(deviation2, deviation2Lanes[k]);
+        const Vec3 meanV{velocitySum.x * invCount, velocitySum.y * invCount, velocitySum.z * invCount};
         b.meanVelocity = b.asleep ? Vec3{} : meanV;
-        b.speedDeviation = b.asleep ? 0.0f : std::sqrt(deviation2);
         b.maxSpeed = b.asleep ? 0.0f
                               : std::min(std::sqrt(maxSpeed2) + std::fabs(parameters_.gravity.length()) * dt,
                                          parameters_.maxSpeed);
@@ -588,41 +596,48 @@ void ParticleSolver::gatherBounds(float dt) {
         b.sphereCenter = (mn + mx) * 0.5f;
         b.sphereRadius = (mx - mn).length() * 0.5f + b.radius;
     }
+    // The spread of the velocities serves only the particle-pair search, which pairs bodies whose bounds
+    // overlap: a body near no other skips its walk.
+    for (Body& b : bodies_) {
+        if (!b.alive)
+            continue;
+        b.speedDeviation = 0.0f;
+        if (b.asleep)
+            continue;
+        bool near = false;
+        for (const Body& o : bodies_)
+            if (&o != &b && o.alive && overlaps(b.boundsMin, b.boundsMax, o.boundsMin, o.boundsMax)) {
+                near = true;
+                break;
+            }
+        if (near)
+            b.speedDeviation = velocitySpread(b);
+    }
 }
 
-// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
-// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
-unsigned ParticleSolver::boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius,
-                                       float reach) {
-    const Mat3& m = col.inverseRotation;
-    const Vec3 c = col.source.position;
-    const Lanes dx = Lanes{pos[0].x, pos[1].x, pos[2].x, pos[3].x} - splat(c.x);
-    const Lanes dy = Lanes{pos[0].y, pos[1].y, pos[2].y, pos[3].y} - splat(c.y);
-    const Lanes dz = Lanes{pos[0].z, pos[1].z, pos[2].z, pos[3].z} - splat(c.z);
-    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
-    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
-    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
-    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
-    const Lanes zero = splat(0.0f);
-    const Lanes qx = absLanes(lx) - splat(h.x);
-    const Lanes qy = absLanes(ly) - splat(h.y);
-    const Lanes qz = absLanes(lz) - splat(h.z);
-    // Outside: the length of the outward part (its signs do not change the squares).
-    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
-    const Lanes len2 = ox * ox + oy * oy + oz * oz;
-    // Inside: the nearest face, the first axis winning ties.
-    Lanes inside = qx;
-    inside = qy > inside ? qy : inside;
-    inside = qz > inside ? qz : inside;
-    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
-    const Lanes distance = outside ? sqrtLanes(len2) : inside;
-    Lanes r;
-    std::memcpy(&r, radius, sizeof r);
-    const auto far = distance - r - splat(col.source.thickness) >= splat(reach);
-    unsigned bits = 0;
+float ParticleSolver::velocitySpread(const Body& b) const {
+    const Float4* const vel = velocities_.data() + b.first;
+    const int n = b.count;
+    const Vec3 meanV = b.meanVelocity;
+    const Lanes meanLanes{meanV.x, meanV.y, meanV.z, 0.0f};
+    float deviation2 = 0.0f;
+    Lanes deviation2Lanes = splat(0.0f);
+    const Lanes meanX = splat(meanV.x), meanY = splat(meanV.y), meanZ = splat(meanV.z);
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+        const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+        const Lanes dx = vx - meanX, dy = vy - meanY, dz = vz - meanZ;
+        const Lanes d2 = dx * dx + dy * dy + dz * dz;
+        deviation2Lanes = deviation2Lanes < d2 ? d2 : deviation2Lanes;
+    }
+    for (; m < n; ++m) {
+        const Lanes d = load(vel[m]) - meanLanes;
+        deviation2 = std::max(deviation2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
     for (int k = 0; k < 4; ++k)
-        bits |= far[k] ? 1u << k : 0u;
-    return bits;
+        deviation2 = std::max(deviation2, deviation2Lanes[k]);
+    return std::sqrt(deviation2);
 }
 
 // Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
@@ -652,25 +667,41 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const Vec3 sphereCenter = b.sphereCenter;
             const int end = b.first + b.count;
             const bool box = col.source.shape == ColliderShapeType::Box;
-            // Bit k: particle (block start + k) is out of a box's reach, by the box distance worked out
-            // four particles at a time (each lane doing the scalar query's operations in its order).
+            const Lanes clear2Lanes = splat(clear2);
+            const Lanes sphereLanes = lanesOf(sphereCenter);
+            const Lanes sphereX = splat(sphereCenter.x), sphereY = splat(sphereCenter.y),
+                        sphereZ = splat(sphereCenter.z);
+            // Bit k: particle (block start + k) is out of reach, found four particles at a time (each lane
+            // doing the scalar test's operations in its order): inside the clear sphere, or, for a box, by
+            // the box distance.
             for (int block = b.first; block < end; block += 4) {
                 const int blockEnd = std::min(block + 4, end);
-                const unsigned outOfReach =
-                    box && blockEnd - block == 4 ? boxOutOfReach(col, pos + block, radius + block, reach) : 0u;
+                unsigned outOfReach = 0u;
+                if (blockEnd - block == 4) {
+                    const auto [px, py, pz] =
+                        transpose(load(pos[block]), load(pos[block + 1]), load(pos[block + 2]), load(pos[block + 3]));
+                    if (clear2 > 0.0f) {
+                        const Lanes dx = px - sphereX, dy = py - sphereY, dz = pz - sphereZ;
+                        outOfReach = laneBits(dx * dx + dy * dy + dz * dz < clear2Lanes);
+                    }
+                    if (box && outOfReach != 15u)
+                        outOfReach |= boxOutOfReach(col, px, py, pz, radius + block, reach);
+                }
                 if (outOfReach == 15u)
                     continue;
                 for (int i = block; i < blockEnd; ++i) {
                     if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
                         continue;
-                    const Vec3 p = pos[i].xyz();
-                    if ((p - sphereCenter).sqrLength() < clear2)
+                    const Lanes p = clearSpare(load(pos[i]));
+                    const Lanes fromCentre = p - sphereLanes;
+                    if (dot3(fromCentre, fromCentre) < clear2)
                         continue;
-                    const SurfaceDistance sd = col.distance(p);
+                    const SurfaceLanes sd = col.distanceLanes(p);
                     if (sd.distance - radius[i] - thickness >= reach)
                         continue;
-                    const Vec3 surface = p - sd.normal * sd.distance;
-                    candidates_.push_back({i, c, sd.normal, Vec3::dot(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                    const Lanes surface = p - sd.normal * splat(sd.distance);
+                    candidates_.push_back(
+                        {i, c, vec3Of(sd.normal), dot3(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
                 }
             }
             if (b.asleep && col.moving())
@@ -766,6 +797,7 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const float inv = 1.0f / h;
     const Lanes gLanes{g.x, g.y, g.z, 0.0f};
     const Lanes keepLanes = splat(keep), invLanes = splat(inv), hLanes = splat(h);
+    const Lanes fastLanes = splat(speedCapFreeComponent(maxSpeed2));
     // The body's own damping keeps the part of its velocity relative to the ground along gravity and
     // scales the rest by keepAcross; with no gravity it acts in every direction.
     const float keepAcross = std::max(0.0f, 1.0f - b.acrossGravityDamping * h);
@@ -784,7 +816,13 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     const int n = b.count;
     Lanes sum = splat(0), col0 = splat(0), col1 = splat(0), col2 = splat(0);
     // One loop per velocity source, with or without the shape-matching sums and the across damping.
-    auto run = [&](auto motion, auto accumulate, auto across) {
+    // In the first substep every velocity is a stored one plus gravity, scaled by keep <= 1: a bound on
+    // the stored speeds (with room for the rounding of their squares, relative and, near underflow,
+    // absolute) that keeps every component within fastLanes spares the per-particle test.
+    const float gravityComponent = std::max(std::fabs(g.x), std::max(std::fabs(g.y), std::fabs(g.z)));
+    const float firstBound = (std::sqrt(b.startSpeed2) * 1.0001f + gravityComponent) * 1.0001f + 1e-18f;
+    const bool tested = fromMotion || dampAcross || !(keep <= 1.0f) || !(firstBound <= fastLanes[0]);
+    auto run = [&](auto motion, auto accumulate, auto across, auto scaled, auto test) {
         for (int m = 0; m < n; ++m) {
             const Lanes p = load(pos[m]);
             Lanes v;
@@ -793,17 +831,23 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
             else
                 v = load(vel[m]);
             v = clearSpare(v); // the spare lane may hold whatever game code wrote there
-            v = (v + gLanes) * keepLanes;
+            v = v + gLanes;
+            if constexpr (decltype(scaled)::value)
+                v = v * keepLanes; // skipped when keep is exactly 1, which leaves every value as it is
             if constexpr (decltype(across)::value) {
                 // Relative to the ground: keep the part along gravity, scale the rest.
                 const Lanes rel = v - groundLanes;
                 const float along = rel[0] * down.x + rel[1] * down.y + rel[2] * down.z;
                 v = groundLanes + rel * keepAcrossLanes + downLanes * splat(along * (1.0f - keepAcross));
             }
-            const Lanes vv = v * v; // the squares lane by lane, then summed in the scalar order
-            const float s2 = vv[0] + vv[1] + vv[2];
-            if (s2 > maxSpeed2)
-                v *= splat(maxSpeed / std::sqrt(s2));
+            // Every component within fastLanes means the squared speed is within the cap; only the
+            // others take the squared speed (lane by lane, then summed in the scalar order).
+            if (decltype(test)::value && !allLanes(absLanes(v) <= fastLanes)) [[unlikely]] {
+                const Lanes vv = v * v;
+                const float s2 = vv[0] + vv[1] + vv[2];
+                if (s2 > maxSpeed2)
+                    v *= splat(maxSpeed / std::sqrt(s2));
+            }
             store(prev[m], p);
             const Lanes next = p + v * hLanes;
             store(pos[m], next);
@@ -819,11 +863,24 @@ void ParticleSolver::predict(Body& b, float h, bool fromMotion, ShapeSums* sums)
     };
     using Yes = std::true_type;
     using No = std::false_type;
+    const bool scaled = keep != 1.0f;
     auto runWithDamping = [&](auto motion, auto accumulate) {
-        if (dampAcross)
-            run(motion, accumulate, Yes{});
-        else
-            run(motion, accumulate, No{});
+        if (dampAcross) {
+            if (scaled)
+                run(motion, accumulate, Yes{}, Yes{}, Yes{});
+            else
+                run(motion, accumulate, Yes{}, No{}, Yes{});
+        } else if (tested || decltype(motion)::value) {
+            if (scaled)
+                run(motion, accumulate, No{}, Yes{}, Yes{});
+            else
+                run(motion, accumulate, No{}, No{}, Yes{});
+        } else {
+            if (scaled)
+                run(motion, accumulate, No{}, Yes{}, No{});
+            else
+                run(motion, accumulate, No{}, No{}, No{});
+        }
     };
     if (fromMotion) {
         if (sums)
@@ -1099,25 +1156,41 @@ void ParticleSolver::solvePairs(float h) {
     (void)h;
 }
 
-// Flattened so that the shape query of every contact is inlined.
-__attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
+void ParticleSolver::prepareColliderSolve(float h) {
+    colliderSolves_.clear();
     for (ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int i = c.particle;
         if (col.source.trigger || !bodyActive(particleBody_[i]) || invMass_[i] <= 0.0f)
             continue;
-        Vec3 p = positions_[i].xyz();
-        const SurfaceDistance sd = col.distance(p);
-        const float reach = radius_[i] + col.source.thickness;
-        Vec3 n;
+        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
+        colliderSolves_.push_back(
+            {lanesOf(c.startNormal), &c, &col, i, radius_[i] + col.source.thickness, mu, invMass_[i] * h});
+    }
+}
+
+// Flattened so that the shape query of every contact is inlined. Vectors are in lanes 0 to 2, each lane
+// doing the scalar Vec3 operations.
+__attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
+    const float cap = parameters_.maxDepenetrationSpeed * h;
+    const Lanes hLanes = splat(h);
+    for (const ColliderSolve& job : colliderSolves_) {
+        ColliderCandidate& c = *job.candidate;
+        const PreparedCollider& col = *job.collider;
+        const int i = job.particle;
+        Lanes p = clearSpare(load(positions_[i]));
+        const SurfaceLanes sd = col.distanceLanes(p);
+        const float reach = job.reach;
+        Lanes n;
         float gap;
         // Came from outside and is now inside, or went right through the shape within this substep (a
         // fast particle and a thin box): leave the way it came, never out of the far side.
-        const bool entered = c.startedOutside && (sd.distance < 0.0f || (Vec3::dot(c.startNormal, p) < c.startPlane &&
-                                                                         col.segmentEnters(previous_[i].xyz(), p)));
+        const bool entered =
+            c.startedOutside && (sd.distance < 0.0f || (dot3(job.startNormal, p) < c.startPlane &&
+                                                        col.segmentEnters(previous_[i].xyz(), vec3Of(p))));
         if (entered) {
-            n = c.startNormal;
-            gap = Vec3::dot(n, p) - c.startPlane - reach;
+            n = job.startNormal;
+            gap = dot3(n, p) - c.startPlane - reach;
         } else {
             n = sd.normal;
             gap = sd.distance - reach;
@@ -1125,21 +1198,22 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
         if (gap >= 0.0f)
             continue;
         const float pen = -gap;
-        p += n * pen;
+        p += n * splat(pen);
         // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
         // fired out: the outward speed the correction gives is capped.
-        const float outward = Vec3::dot(p - previous_[i].xyz(), n);
-        const float cap = parameters_.maxDepenetrationSpeed * h;
-        if (outward > cap)
-            previous_[i] = Float4(previous_[i].xyz() + n * (outward - cap));
-        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
-        const Vec3 rel = (p - previous_[i].xyz()) - col.velocityAt(p) * h;
-        const Vec3 tangent = rel - n * Vec3::dot(rel, n);
-        const float tl = tangent.length();
+        Lanes prev = clearSpare(load(previous_[i]));
+        const float outward = dot3(p - prev, n);
+        if (outward > cap) {
+            prev = clearSpare(prev + n * splat(outward - cap));
+            store(previous_[i], prev);
+        }
+        const Lanes rel = (p - prev) - col.velocityAtLanes(p) * hLanes;
+        const Lanes tangent = rel - n * splat(dot3(rel, n));
+        const float tl = length3(tangent);
         if (tl > 1e-12f)
-            p -= tangent * std::min(1.0f, mu * pen / tl);
-        positions_[i] = Float4(p);
-        c.impulse += pen / (invMass_[i] * h);
+            p -= tangent * splat(std::min(1.0f, job.mu * pen / tl));
+        store(positions_[i], clearSpare(p));
+        c.impulse += pen / job.inverseMassTimesH;
     }
 }
 
@@ -1155,51 +1229,100 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     // velocity it keeps is capped all the same.
     const float maxSpeed = parameters_.maxSpeed;
     const float maxSpeed2 = maxSpeed * maxSpeed;
-    // Lanes x, y and z of the sum each add up one coordinate in particle order, as a Vec3 sum would.
-    Lanes sum = splat(0.0f);
+    const Lanes maxSpeed2Lanes = splat(maxSpeed2);
+    // Lanes x, y and z of the sums each add up one coordinate in particle order, as a Vec3 sum would; the
+    // bounds and largest squared speed are those gatherBounds would find in the stored values.
+    Lanes sum = splat(0.0f), lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
+    Lanes fastest2 = splat(0.0f);
     float sumSpeed2 = 0.0f;
-    for (int m = 0; m < n; ++m) {
-        const Lanes p = load(pos[m]);
-        Lanes v = (p - load(prev[m])) * inv;
-        Lanes vv = v * v;
-        float s2 = vv[0] + vv[1] + vv[2];
+    // The velocity capped, given its squared speed (x * x + y * y) + z * z; returns the squared speed kept.
+    auto capped = [&](Lanes& v, float s2) {
         if (s2 > maxSpeed2) {
             v *= splat(maxSpeed / std::sqrt(s2));
-            vv = v * v;
-            s2 = vv[0] + vv[1] + vv[2];
+            const Lanes vv = v * v;
+            return vv[0] + vv[1] + vv[2];
         }
-        store(vel[m], v);
+        return s2;
+    };
+    int m = 0;
+    auto account = [&](int i, Lanes p, Lanes v, float s2) {
+        store(vel[i], v);
         sum += p;
+        lo = p < lo ? p : lo;
+        hi = p > hi ? p : hi;
+        sumV += v;
         sumSpeed2 += s2;
+    };
+    for (; m + 4 <= n; m += 4) {
+        const Lanes p0 = load(pos[m]), p1 = load(pos[m + 1]), p2 = load(pos[m + 2]), p3 = load(pos[m + 3]);
+        Lanes v0 = (p0 - load(prev[m])) * inv, v1 = (p1 - load(prev[m + 1])) * inv;
+        Lanes v2 = (p2 - load(prev[m + 2])) * inv, v3 = (p3 - load(prev[m + 3])) * inv;
+        // Lane k: particle k's squared speed.
+        const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+        Lanes s2 = vx * vx + vy * vy + vz * vz;
+        if (laneBits(s2 > maxSpeed2Lanes) != 0) [[unlikely]] {
+            s2[0] = capped(v0, s2[0]);
+            s2[1] = capped(v1, s2[1]);
+            s2[2] = capped(v2, s2[2]);
+            s2[3] = capped(v3, s2[3]);
+        }
+        account(m, p0, v0, s2[0]);
+        account(m + 1, p1, v1, s2[1]);
+        account(m + 2, p2, v2, s2[2]);
+        account(m + 3, p3, v3, s2[3]);
+        fastest2 = fastest2 < s2 ? s2 : fastest2;
     }
+    float fastestTail2 = 0.0f;
+    for (; m < n; ++m) {
+        const Lanes p = load(pos[m]);
+        Lanes v = (p - load(prev[m])) * inv;
+        const Lanes vv = v * v;
+        const float s2 = capped(v, vv[0] + vv[1] + vv[2]);
+        account(m, p, v, s2);
+        fastestTail2 = std::max(fastestTail2, s2);
+    }
+    for (int k = 0; k < 4; ++k)
+        fastestTail2 = std::max(fastestTail2, fastest2[k]);
     b.frameSum = Vec3{sum[0], sum[1], sum[2]};
     b.frameSpeed2 = sumSpeed2;
     b.frameSumsReady = true;
+    b.passMin = Vec3{lo[0], lo[1], lo[2]};
+    b.passMax = Vec3{hi[0], hi[1], hi[2]};
+    b.passVelocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+    b.passMaxSpeed2 = fastestTail2;
+    b.passBoundsReady = true;
+    b.passVelocitiesReady = true;
 }
 
-void ParticleSolver::reportContacts() {
+// Flattened so that the shape query of every contact is inlined.
+__attribute__((flatten)) void ParticleSolver::reportContacts() {
     contacts_.clear();
     for (const ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
-        const Vec3 p = positions_[c.particle].xyz();
-        const SurfaceDistance sd = col.distance(p);
-        Vec3 n = sd.normal;
+        const Lanes p = clearSpare(load(positions_[c.particle]));
+        const SurfaceLanes sd = col.distanceLanes(p);
+        Lanes n = sd.normal;
         float surfaceGap = sd.distance;
         if (c.startedOutside && sd.distance < 0.0f) {
-            n = c.startNormal;
-            surfaceGap = Vec3::dot(n, p) - c.startPlane;
+            n = lanesOf(c.startNormal);
+            surfaceGap = dot3(n, p) - c.startPlane;
         }
         const float r = radius_[c.particle];
-        contacts_.push_back(
-            {c.particle, col.source.index, surfaceGap - r - col.source.thickness, n, c.impulse, p - n * r});
+        contacts_.push_back({c.particle, col.source.index, surfaceGap - r - col.source.thickness, vec3Of(n), c.impulse,
+                             vec3Of(p - n * splat(r))});
     }
 }
 
 // A body resting on a moving platform or a turning gear is not damped against the platform's motion.
 void ParticleSolver::updateGroundVelocities() {
     groundWeights_.assign(bodies_.size(), 0.0f);
-    for (Body& b : bodies_)
+    bool anyDamped = false;
+    for (Body& b : bodies_) {
         b.groundVelocity = Vec3();
+        anyDamped = anyDamped || b.acrossGravityDamping > 0.0f;
+    }
+    if (!anyDamped)
+        return;
     for (const ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int body = particleBody_[c.particle];
@@ -1249,6 +1372,7 @@ void ParticleSolver::updateBodyFrames(float dt) {
                 b.asleep = true;
                 b.justSlept = true;
                 b.supportCount = 0;
+                b.passVelocitiesReady = false;
                 for (int i = b.first; i < b.first + b.count; ++i)
                     velocities_[i] = {};
             }
@@ -1274,6 +1398,20 @@ void ParticleSolver::updateSleepBeforeStep() {
     }
 }
 
+void ParticleSolver::rememberSupports() {
+    for (const ColliderCandidate& c : candidates_) {
+        Body& b = bodies_[particleBody_[c.particle]];
+        if (!b.justSlept || prepared_[c.collider].source.trigger)
+            continue;
+        const int index = prepared_[c.collider].source.index;
+        bool known = false;
+        for (int s = 0; s < b.supportCount; ++s)
+            known = known || b.supports[s] == index;
+        if (!known && b.supportCount < static_cast<int>(b.supports.size()))
+            b.supports[b.supportCount++] = index;
+    }
+}
+
 void ParticleSolver::step(float dt) {
     if (!(dt > 0.0f))
         return;
@@ -1286,6 +1424,7 @@ void ParticleSolver::step(float dt) {
         }
         b.pendingDeltaV = {};
         b.pendingWake = true;
+        b.passVelocitiesReady = false;
     }
     // Supports of a sleeping body that vanished or turned passable wake it.
     for (Body& b : bodies_) {
@@ -1315,6 +1454,7 @@ void ParticleSolver::step(float dt) {
     const float h = dt / static_cast<float>(substeps);
     for (Body& b : bodies_)
         b.substepAlpha = 1.0f - std::pow(1.0f - b.stiffness, 1.0f / static_cast<float>(substeps));
+    prepareColliderSolve(h);
     for (int s = 0; s < substeps; ++s) {
         // Prediction and shape matching touch only the body's own particles, so each body can do both
         // in turn; a one-cluster body gets its shape-matching sums from the prediction loop.
@@ -1336,17 +1476,11 @@ void ParticleSolver::step(float dt) {
     updateGroundVelocities();
     updateBodyFrames(dt);
     // Remember what each newly sleeping body rests on.
-    for (const ColliderCandidate& c : candidates_) {
-        Body& b = bodies_[particleBody_[c.particle]];
-        if (!b.justSlept || prepared_[c.collider].source.trigger)
-            continue;
-        const int index = prepared_[c.collider].source.index;
-        bool known = false;
-        for (int s = 0; s < b.supportCount; ++s)
-            known = known || b.supports[s] == index;
-        if (!known && b.supportCount < static_cast<int>(b.supports.size()))
-            b.supports[b.supportCount++] = index;
-    }
+    bool anySlept = false;
+    for (const Body& b : bodies_)
+        anySlept = anySlept || b.justSlept;
+    if (anySlept)
+        rememberSupports();
     for (Body& b : bodies_)
         b.justSlept = false;
 }

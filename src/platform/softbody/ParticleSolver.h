@@ -94,10 +94,18 @@ public:
 
     // Solver slots, including free ones (their body is the null handle).
     int capacity() const { return static_cast<int>(positions_.size()); }
-    std::span<Float4> positions() { return positions_; }
+    // Spans from the two writable accessors below are for writes before the next step: a write through
+    // one taken before an earlier step may go unseen by the bounds of the next.
+    std::span<Float4> positions() {
+        positionsLent_ = true;
+        return positions_;
+    }
     std::span<const Float4> positions() const { return positions_; }
     // Per-particle velocity, read and written in place; a write wakes the body at the next step.
-    std::span<Float4> velocities() { return velocities_; }
+    std::span<Float4> velocities() {
+        velocitiesLent_ = true;
+        return velocities_;
+    }
     std::span<const Float4> velocities() const { return velocities_; }
     // The body holding solver slot `index` (the null handle for a free slot), and the particle's index in
     // it (-1 for a free slot). Throw std::logic_error for an index outside the solver.
@@ -155,11 +163,21 @@ private:
         Vec3 frameSum;
         float frameSpeed2 = 0.0f;
         bool frameSumsReady = false;
+        // What the next step's bounds need of the particles, taken by the same velocity pass: position
+        // bounds (void once a position changes), velocity sum and largest squared speed (void once a
+        // velocity changes).
+        Vec3 passMin, passMax, passVelocitySum;
+        float passMaxSpeed2 = 0.0f;
+        bool passBoundsReady = false;
+        bool passVelocitiesReady = false;
         Vec3 pendingDeltaV;
         bool pendingWake = false;
         float maxSpeed = 0.0f;
-        Vec3 meanVelocity;           // of the particles, this step
-        float speedDeviation = 0.0f; // largest particle speed relative to meanVelocity
+        float startSpeed2 = 0.0f; // largest squared particle speed at the start of this step
+        Vec3 meanVelocity;        // of the particles, this step
+        // Largest particle speed relative to meanVelocity; 0 for a body whose bounds overlap no other
+        // body's (it is in no body pair) and for a sleeping one.
+        float speedDeviation = 0.0f;
         Vec3 boundsMin, boundsMax;
         Vec3 sphereCenter; // bounding sphere of the particles (with their radius)
         float sphereRadius = 0.0f;
@@ -224,8 +242,8 @@ private:
     void release(int first, int count);
     void buildClusters(Body& body, float clusterSize);
     void gatherBounds(float dt);
+    float velocitySpread(const Body& b) const; // largest particle speed relative to b.meanVelocity
     void gatherColliderCandidates(float dt);
-    static unsigned boxOutOfReach(const PreparedCollider& col, const Float4* pos, const float* radius, float reach);
     void gatherParticlePairs(float dt);
     void updateSleepBeforeStep();
     // Shape-matching sums of a one-cluster body (centre sum and the columns of sum p q^T), lane-wise.
@@ -236,11 +254,14 @@ private:
     void matchShape(Body& body, float alpha, const ShapeSums* sums);
     void buildPairBatches();
     void solvePairs(float h);
+    // The candidates solveColliders moves in this step, with what stays the same over its substeps.
+    void prepareColliderSolve(float h);
     void solveColliders(float h);
     void finishSubstep(Body& body, float h);
     void reportContacts();
     void updateBodyFrames(float dt);
     void updateGroundVelocities();
+    void rememberSupports(); // of the bodies that fell asleep in this step: the colliders they rest on
     bool bodyActive(int body) const { return bodies_[body].alive && !bodies_[body].asleep; }
 
     SolverParameters parameters_;
@@ -263,8 +284,22 @@ private:
     std::vector<int> phase_;
     std::vector<int> particleBody_;
 
+    // Whether a writable positions or velocities span was handed out since the last step.
+    bool positionsLent_ = false;
+    bool velocitiesLent_ = false;
+
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
+    struct ColliderSolve {
+        simd::Lanes startNormal; // the candidate's, in lanes 0 to 2
+        ColliderCandidate* candidate;
+        const PreparedCollider* collider;
+        int particle;
+        float reach;             // particle radius + collider thickness
+        float mu;                // Coulomb coefficient of the body and the collider
+        float inverseMassTimesH; // of the particle, times the substep
+    };
+    std::vector<ColliderSolve> colliderSolves_; // in candidate order
     std::vector<ParticlePair> pairs_;
     // The pairs that can move, batched in an order that keeps each particle's pairs in pair order.
     std::vector<PairBatch> pairBatches_;

@@ -1,6 +1,9 @@
 #include "platform/softbody/ColliderShape.h"
 
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace jf {
 namespace {
@@ -58,6 +61,47 @@ INSTANTIATE_TEST_SUITE_P(
         Path{"down past the capsule's end", ColliderShapeType::Capsule, {2.2f, 2.5f, 0}, {2.2f, 1.5f, 0}, false},
         Path{"a point outside", ColliderShapeType::Capsule, {1, 2.5f, 0}, {1, 2.5f, 0}, false},
         Path{"a point inside", ColliderShapeType::Capsule, {1, 2.05f, 0}, {1, 2.05f, 0}, true}));
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The solver's vector queries must give the scalar queries' bits exactly (replays depend on it), for
+// points inside, outside, on the surface and at the centre of every shape.
+class LaneQueryTest : public ::testing::TestWithParam<ColliderShapeType> {};
+
+TEST_P(LaneQueryTest, GivesTheScalarQueriesBitsEverywhere) {
+    SolverCollider c = shapeOf(GetParam());
+    c.rotation = Quat::euler(10.0f, -25.0f, 30.0f);
+    c.linearVelocity = {0.3f, -1.2f, 0.05f};
+    c.angularVelocity = {0.7f, -0.2f, 1.9f};
+    const PreparedCollider col(c);
+    for (int ix = -12; ix <= 12; ++ix)
+        for (int iy = -12; iy <= 12; ++iy)
+            for (int iz = -6; iz <= 6; ++iz) {
+                const Vec3 p = c.position + Vec3{0.17f * ix, 0.013f * iy * iy * (iy < 0 ? -1 : 1), 0.11f * iz};
+                const SurfaceDistance scalar = col.distance(p);
+                const SurfaceLanes lanes = col.distanceLanes(simd::Lanes{p.x, p.y, p.z, 0.0f});
+                const Vec3 v = col.velocityAt(p);
+                const simd::Lanes vl = col.velocityAtLanes(simd::Lanes{p.x, p.y, p.z, 0.0f});
+                ASSERT_EQ(bitsOf(lanes.distance), bitsOf(scalar.distance)) << p.x << " " << p.y << " " << p.z;
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_EQ(bitsOf(lanes.normal[k]), bitsOf(scalar.normal[k])) << "normal " << k;
+                    ASSERT_EQ(bitsOf(vl[k]), bitsOf(v[k])) << "velocity " << k;
+                }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LaneQueryTest,
+                         ::testing::Values(ColliderShapeType::Box, ColliderShapeType::Sphere,
+                                           ColliderShapeType::Capsule),
+                         [](const ::testing::TestParamInfo<ColliderShapeType>& shape) {
+                             return std::string(shape.param == ColliderShapeType::Box      ? "Box"
+                                                : shape.param == ColliderShapeType::Sphere ? "Sphere"
+                                                                                           : "Capsule");
+                         });
 
 } // namespace
 } // namespace jf

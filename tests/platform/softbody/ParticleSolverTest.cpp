@@ -4,6 +4,7 @@
 #include "platform/softbody/TestScenes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -270,6 +271,107 @@ TEST(ParticleSolverTest, TeleportedParticleKeepsItsVelocity) {
         EXPECT_GT(solver.positions()[i].y, 9.0f);
     }
 }
+
+// Game code changes particles between steps in several ways; the solver reuses what its last velocity
+// pass learnt of the particles (bounds, top speed) only while nothing changed them. A ball resting on
+// box A, next to box B, is slammed down or moved over box B: the very next step must collide it with
+// what it now falls onto, or it would sink in (a stale top speed) or see no contact with B (stale bounds).
+struct GameWriteCase {
+    const char* what;
+    std::function<void(SolverScene&)> write;
+    bool movedOverB;
+};
+
+class GameWriteTest : public ::testing::TestWithParam<GameWriteCase> {};
+
+SolverScene twoBoxes() {
+    SolverParameters awake;
+    awake.sleepSpeed = 0.0f; // the ball stays awake, so each step ends with the velocity pass
+    SolverScene s{ParticleSolver(awake), {}, {}};
+    for (int k = 0; k < 2; ++k) {
+        SolverCollider box;
+        box.position = {6.0f * static_cast<float>(k), -1.0f, 0.0f};
+        box.halfExtents = {2.0f, 1.0f, 2.0f};
+        box.index = k;
+        s.colliders.push_back(box);
+    }
+    s.solver.setColliders(s.colliders);
+    s.bodies.push_back(s.solver.addBody(scenes::referenceBall({0.0f, 0.6f, 0.0f})));
+    return s;
+}
+
+constexpr Vec3 A_TO_B{6.0f, 0.0f, 0.0f};
+
+TEST_P(GameWriteTest, TheNextStepCollidesWithWhatTheBallNowMeets) {
+    SolverScene s = twoBoxes();
+    for (int i = 0; i < 120; ++i)
+        s.step();
+    GetParam().write(s);
+    s.step();
+    if (GetParam().movedOverB) {
+        const auto contacts = s.solver.contacts();
+        EXPECT_TRUE(std::any_of(contacts.begin(), contacts.end(), [](const SolverContact& c) {
+            return c.collider == 1;
+        })) << GetParam().what;
+    }
+    EXPECT_LT(scenes::deepestPenetration(s, s.bodies[0]), 0.02f) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, GameWriteTest,
+                         ::testing::Values(GameWriteCase{"velocities slammed down through the span",
+                                                         [](SolverScene& s) {
+                                                             for (Float4& v : s.solver.velocities())
+                                                                 v = Float4(v.x, -8.0f, v.z, 0.0f);
+                                                         },
+                                                         false},
+                                           GameWriteCase{"a velocity change",
+                                                         [](SolverScene& s) {
+                                                             s.solver.addBodyVelocityChange(s.bodies[0], {0, -8, 0});
+                                                         },
+                                                         false},
+                                           GameWriteCase{"positions moved through the span",
+                                                         [](SolverScene& s) {
+                                                             for (Float4& p : s.solver.positions())
+                                                                 p = Float4(p.xyz() + A_TO_B, p.w);
+                                                         },
+                                                         true},
+                                           GameWriteCase{"particles teleported",
+                                                         [](SolverScene& s) {
+                                                             const ParticleSolver& solver = s.solver;
+                                                             for (int i = solver.firstParticle(s.bodies[0]);
+                                                                  i < lastParticle(solver, s.bodies[0]); ++i)
+                                                                 s.solver.teleportParticle(
+                                                                     i, solver.positions()[i].xyz() + A_TO_B);
+                                                         },
+                                                         true}),
+                         [](const ::testing::TestParamInfo<GameWriteCase>& write) {
+                             std::string name;
+                             for (const char* c = write.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// A block thrown in empty space moves at its speed, or at the solver's cap when faster, from the
+// first substep of its first step on.
+class SpeedCapTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(SpeedCapTest, AThrownBlockMovesAtMostAtTheCapEveryStep) {
+    ParticleSolver solver(SolverParameters{.gravity = {}});
+    const BodyId body = solver.addBody(smallBlock({0, 0, 0}));
+    const float speed = GetParam(), dt = 0.02f;
+    const float expected = std::min(speed, solver.parameters().maxSpeed) * dt;
+    for (int i = solver.firstParticle(body); i < lastParticle(solver, body); ++i)
+        solver.velocities()[i] = Float4(speed, 0, 0, 0);
+    for (int step = 0; step < 3; ++step) {
+        const float before = solver.positions()[solver.firstParticle(body)].x;
+        solver.step(dt);
+        EXPECT_NEAR(solver.positions()[solver.firstParticle(body)].x - before, expected, expected * 1e-4f)
+            << speed << " units/s, step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedCapTest, ::testing::Values(30.0f, 59.0f, 61.0f, 100.0f, 1000.0f));
 
 TEST(ParticleSolverTest, VelocityChangeIsTheSameForLightAndHeavyBodies) {
     ParticleSolver solver(SolverParameters{.gravity = {}});
