@@ -1,16 +1,16 @@
 #include "platform/softbody/ParticlePairGrid.h"
 
+#include "platform/softbody/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 namespace jf {
 namespace {
+
+using namespace simd;
 
 constexpr long MAX_GRID_CELLS = 1 << 15;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
@@ -19,39 +19,17 @@ bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
     return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
 }
 
-typedef float Lanes __attribute__((vector_size(16)));
-typedef std::int32_t LaneMask __attribute__((vector_size(16)));
-
-Lanes loadLanes(const float* f) {
-    Lanes v;
-    std::memcpy(&v, f, sizeof v);
-    return v;
-}
-
-Lanes splat(float x) {
-    return Lanes{x, x, x, x};
-}
-
-// Bit k set where lane k of a comparison result is true.
-unsigned laneBits(LaneMask m) {
-#if defined(__SSE__)
-    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
-#else
-    return (m[0] != 0 ? 1u : 0u) | (m[1] != 0 ? 2u : 0u) | (m[2] != 0 ? 4u : 0u) | (m[3] != 0 ? 8u : 0u);
-#endif
-}
-
 // For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
-constexpr LaneMask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
-                                    {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
-                                    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
+constexpr Mask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+                                {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+                                {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3}};
 
 // How many lanes each set holds (the baseline x86-64 target has no population count instruction).
 constexpr int LANE_COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // All lanes set below `count` (of four), none from it on.
-LaneMask tailMask(int count) {
-    return LaneMask{0, 1, 2, 3} < LaneMask{count, count, count, count};
+Mask tailMask(int count) {
+    return Mask{0, 1, 2, 3} < Mask{count, count, count, count};
 }
 
 float lowest4(Lanes v) {
@@ -78,14 +56,14 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
     int n = 0;
     for (int m = 0; m < count; m += 4) {
         const int i = first + m;
-        const Lanes x = loadLanes(xs + i), y = loadLanes(ys + i), z = loadLanes(zs + i);
+        const Lanes x = loadFloats(xs + i), y = loadFloats(ys + i), z = loadFloats(zs + i);
         const Lanes dx = x - cx, dy = y - cy, dz = z - cz;
         const Lanes d2 = dx * dx + dy * dy + dz * dz;
-        const LaneMask tail = tailMask(count - m);
-        LaneMask listed = (d2 < listLimit) & tail;
+        const Mask tail = tailMask(count - m);
+        Mask listed = (d2 < listLimit) & tail;
         if constexpr (inBox)
             listed &= (x >= minX) & (x <= maxX) & (y >= minY) & (y <= maxY) & (z >= minZ) & (z <= maxZ);
-        LaneMask in = listed;
+        Mask in = listed;
         if constexpr (!boundsOfList)
             in = (d2 < boundsLimit) & tail;
         // Lanes not taken compare as +-1e30, which never wins (x < lo ? x : lo is one minimum instruction).
@@ -98,7 +76,7 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
         hiY = hiY < yh ? yh : hiY;
         hiZ = hiZ < zh ? zh : hiZ;
         const unsigned bits = laneBits(listed);
-        const LaneMask picked = SET_LANES[bits] + LaneMask{i, i, i, i};
+        const Mask picked = SET_LANES[bits] + Mask{i, i, i, i};
         std::memcpy(out + n, &picked, sizeof picked);
         n += LANE_COUNT[bits];
     }
@@ -117,7 +95,7 @@ float farthest2(const float* xs, const float* ys, const float* zs, int first, in
     Lanes most = splat(0.0f);
     for (int m = 0; m < count; m += 4) {
         const int i = first + m;
-        const Lanes dx = loadLanes(xs + i) - cx, dy = loadLanes(ys + i) - cy, dz = loadLanes(zs + i) - cz;
+        const Lanes dx = loadFloats(xs + i) - cx, dy = loadFloats(ys + i) - cy, dz = loadFloats(zs + i) - cz;
         const Lanes d2 = dx * dx + dy * dy + dz * dz;
         most = (d2 > most) & tailMask(count - m) ? d2 : most;
     }
@@ -308,7 +286,7 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         // then looked at one by one.
         int hitCount = 0;
         for (int e = 0; e < entryCount; e += 4) {
-            const Lanes dx = loadLanes(gx + e) - px, dy = loadLanes(gy + e) - py, dz = loadLanes(gz + e) - pz;
+            const Lanes dx = loadFloats(gx + e) - px, dy = loadFloats(gy + e) - py, dz = loadFloats(gz + e) - pz;
             const Lanes d2 = dx * dx + dy * dy + dz * dz;
             const unsigned near = laneBits((d2 < range2Lanes) & tailMask(entryCount - e));
             hits[hitCount] = static_cast<unsigned>(e) << 4 | near;

@@ -29,93 +29,6 @@ float speedCapFreeComponent(float maxSpeed2) {
     return t >= 0.0f && t2 + t2 + t2 <= maxSpeed2 ? t : -1.0f;
 }
 
-typedef std::int32_t Mask __attribute__((vector_size(16)));
-
-// Eight lanes as two halves, so that the two halves' dependency chains interleave.
-struct Lanes2 {
-    Lanes lo, hi;
-};
-struct Mask2 {
-    Mask lo, hi;
-};
-
-Lanes2 operator+(Lanes2 a, Lanes2 b) {
-    return {a.lo + b.lo, a.hi + b.hi};
-}
-Lanes2 operator-(Lanes2 a, Lanes2 b) {
-    return {a.lo - b.lo, a.hi - b.hi};
-}
-Lanes2 operator*(Lanes2 a, Lanes2 b) {
-    return {a.lo * b.lo, a.hi * b.hi};
-}
-Lanes2 operator/(Lanes2 a, Lanes2 b) {
-    return {a.lo / b.lo, a.hi / b.hi};
-}
-Mask2 operator>(Lanes2 a, Lanes2 b) {
-    return {a.lo > b.lo, a.hi > b.hi};
-}
-Mask2 operator>=(Lanes2 a, Lanes2 b) {
-    return {a.lo >= b.lo, a.hi >= b.hi};
-}
-Mask2 operator~(Mask2 m) {
-    return {~m.lo, ~m.hi};
-}
-
-// Lane by lane: a where the mask is set, b elsewhere.
-Lanes2 select(Mask2 m, Lanes2 a, Lanes2 b) {
-    return {m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi};
-}
-
-// True when every lane of the mask is set.
-bool allLanes(Mask2 m) {
-#if defined(__SSE__)
-    return (_mm_movemask_ps(__m128(m.lo)) & _mm_movemask_ps(__m128(m.hi))) == 15;
-#else
-    const Mask both = m.lo & m.hi;
-    return (both[0] & both[1] & both[2] & both[3]) != 0;
-#endif
-}
-
-// Lane by lane the smaller of a and b, b where either is NaN: the scalar a < b ? a : b.
-Lanes2 minLanes(Lanes2 a, Lanes2 b) {
-#if defined(__SSE__)
-    return {_mm_min_ps(a.lo, b.lo), _mm_min_ps(a.hi, b.hi)};
-#else
-    return {a.lo < b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
-#endif
-}
-
-Lanes2 splat2(float x) {
-    return {splat(x), splat(x)};
-}
-
-Lanes2 sqrt2(Lanes2 v) {
-    return {sqrtLanes(v.lo), sqrtLanes(v.hi)};
-}
-
-// Eight lanes from 32-byte aligned storage.
-Lanes2 load2(const float (&f)[8]) {
-    const float* p = static_cast<const float*>(__builtin_assume_aligned(f, 32));
-    Lanes2 v;
-    std::memcpy(&v.lo, p, sizeof v.lo);
-    std::memcpy(&v.hi, p + 4, sizeof v.hi);
-    return v;
-}
-
-// Rows of four lanes turned into columns: r0 becomes the first lanes of the four rows, and so on.
-void transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
-#if defined(__SSE__)
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-#else
-    const Lanes c0{r0[0], r1[0], r2[0], r3[0]}, c1{r0[1], r1[1], r2[1], r3[1]}, c2{r0[2], r1[2], r2[2], r3[2]},
-        c3{r0[3], r1[3], r2[3], r3[3]};
-    r0 = c0;
-    r1 = c1;
-    r2 = c2;
-    r3 = c3;
-#endif
-}
-
 // The x, y, z and w of eight points, one point per lane.
 [[gnu::always_inline]] inline void gather(const Float4* p, const int (&index)[8], Lanes2& x, Lanes2& y, Lanes2& z,
                                           Lanes2& w) {
@@ -123,14 +36,14 @@ void transpose(Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) {
     y = {load(p[index[1]]), load(p[index[5]])};
     z = {load(p[index[2]]), load(p[index[6]])};
     w = {load(p[index[3]]), load(p[index[7]])};
-    transpose(x.lo, y.lo, z.lo, w.lo);
-    transpose(x.hi, y.hi, z.hi, w.hi);
+    transposeRows(x.lo, y.lo, z.lo, w.lo);
+    transposeRows(x.hi, y.hi, z.hi, w.hi);
 }
 
 // Writes eight points back, one point per lane.
 [[gnu::always_inline]] inline void scatter(Float4* p, const int (&index)[8], Lanes2 x, Lanes2 y, Lanes2 z, Lanes2 w) {
-    transpose(x.lo, y.lo, z.lo, w.lo);
-    transpose(x.hi, y.hi, z.hi, w.hi);
+    transposeRows(x.lo, y.lo, z.lo, w.lo);
+    transposeRows(x.hi, y.hi, z.hi, w.hi);
     store(p[index[0]], x.lo);
     store(p[index[1]], y.lo);
     store(p[index[2]], z.lo);
