@@ -94,6 +94,51 @@ unsigned boxOutOfReach(const PreparedCollider& col, Lanes px, Lanes py, Lanes pz
     return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
 }
 
+// One walk over a body's particles: the sum of their velocities and the largest squared speed, and with
+// `withBounds` the bounds of their positions. The largest squared speeds are taken four particles at a
+// time, one particle per lane: squared speeds are never -0, so their maximum does not depend on the order
+// it is taken in (NaNs are skipped either way), while the sums keep the particle order.
+template <bool withBounds>
+void walkParticles(const Float4* pos, const Float4* vel, int n, Vec3& mn, Vec3& mx, Vec3& velocitySum,
+                   float& maxSpeed2) {
+    Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f), maxSpeed2Lanes = splat(0.0f);
+    maxSpeed2 = 0.0f;
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
+        if constexpr (withBounds)
+            for (int k = 0; k < 4; ++k) {
+                const Lanes p = load(pos[m + k]);
+                lo = p < lo ? p : lo;
+                hi = p > hi ? p : hi;
+            }
+        sumV += v0;
+        sumV += v1;
+        sumV += v2;
+        sumV += v3;
+        const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
+        const Lanes s2 = vx * vx + vy * vy + vz * vz;
+        maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
+    }
+    for (; m < n; ++m) {
+        const Lanes v = load(vel[m]);
+        if constexpr (withBounds) {
+            const Lanes p = load(pos[m]);
+            lo = p < lo ? p : lo;
+            hi = p > hi ? p : hi;
+        }
+        sumV += v;
+        maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
+    for (int k = 0; k < 4; ++k)
+        maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
+    if constexpr (withBounds) {
+        mn = Vec3{lo[0], lo[1], lo[2]};
+        mx = Vec3{hi[0], hi[1], hi[2]};
+    }
+    velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+}
+
 } // namespace
 
 ParticleSolver::ParticleSolver(SolverParameters parameters) : parameters_(parameters) {
@@ -434,65 +479,12 @@ void ParticleSolver::gatherBounds(float dt) {
             velocitySum = b.passVelocitySum;
             maxSpeed2 = b.passMaxSpeed2;
         } else if (boundsKept) {
-            // Only velocities were written (game code steering the body): walk them alone, in the order
-            // of the full walk below.
+            // Only velocities were written (game code steering the body): walk them alone.
             mn = b.passMin;
             mx = b.passMax;
-            Lanes sumV = splat(0.0f), maxSpeed2Lanes = splat(0.0f);
-            int m = 0;
-            for (; m + 4 <= n; m += 4) {
-                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-                sumV += v0;
-                sumV += v1;
-                sumV += v2;
-                sumV += v3;
-                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
-                const Lanes s2 = vx * vx + vy * vy + vz * vz;
-                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
-            }
-            for (; m < n; ++m) {
-                const Lanes v = load(vel[m]);
-                sumV += v;
-                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            }
-            for (int k = 0; k < 4; ++k)
-                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
-            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+            walkParticles<false>(pos, vel, n, mn, mx, velocitySum, maxSpeed2);
         } else {
-            Lanes lo = splat(1e30f), hi = splat(-1e30f), sumV = splat(0.0f);
-            // The largest squared speeds are taken four particles at a time, one particle per lane. Squared
-            // speeds are never -0, so their maximum does not depend on the order it is taken in (NaNs are
-            // skipped either way), while the sums keep the particle order.
-            Lanes maxSpeed2Lanes = splat(0.0f);
-            int m = 0;
-            for (; m + 4 <= n; m += 4) {
-                const Lanes v0 = load(vel[m]), v1 = load(vel[m + 1]), v2 = load(vel[m + 2]), v3 = load(vel[m + 3]);
-                for (int k = 0; k < 4; ++k) {
-                    const Lanes p = load(pos[m + k]);
-                    lo = p < lo ? p : lo;
-                    hi = p > hi ? p : hi;
-                }
-                sumV += v0;
-                sumV += v1;
-                sumV += v2;
-                sumV += v3;
-                const auto [vx, vy, vz] = transpose(v0, v1, v2, v3);
-                const Lanes s2 = vx * vx + vy * vy + vz * vz;
-                maxSpeed2Lanes = maxSpeed2Lanes < s2 ? s2 : maxSpeed2Lanes;
-            }
-            for (; m < n; ++m) {
-                const Lanes p = load(pos[m]);
-                const Lanes v = load(vel[m]);
-                lo = p < lo ? p : lo;
-                hi = p > hi ? p : hi;
-                sumV += v;
-                maxSpeed2 = std::max(maxSpeed2, v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            }
-            for (int k = 0; k < 4; ++k)
-                maxSpeed2 = std::max(maxSpeed2, maxSpeed2Lanes[k]);
-            mn = Vec3{lo[0], lo[1], lo[2]};
-            mx = Vec3{hi[0], hi[1], hi[2]};
-            velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
+            walkParticles<true>(pos, vel, n, mn, mx, velocitySum, maxSpeed2);
         }
         b.passBoundsReady = false;
         b.passVelocitiesReady = false;
