@@ -117,32 +117,36 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     pairs_.clear();
     pairKeys_.clear();
     pairStart_.assign(queries.size() + 1, 0);
+    if (queries.empty())
+        return;
     // The coordinates one array per axis, padded so that four lanes may be read from any particle (lanes
-    // past a body's end are masked off), so that each body's scans take four particles at a time.
+    // past a body's end are masked off), so that each body's scans take four particles at a time; only
+    // the bodies of the queries are copied. And each body's particle centres lie within reachOfBody_ of
+    // its bounding sphere's centre (the bounding sphere itself, taken from the bounds, is up to sqrt(3)
+    // times larger for a ball).
     const size_t count = positions.size();
     x_.resize(count + 3);
     y_.resize(count + 3);
     z_.resize(count + 3);
-    for (size_t k = 0; k < count; ++k) {
-        x_[k] = positions[k].x;
-        y_[k] = positions[k].y;
-        z_[k] = positions[k].z;
-    }
     for (size_t k = count; k < count + 3; ++k)
         x_[k] = y_[k] = z_[k] = 0.0f;
-    // Each body's particle centres lie within this distance of its bounding sphere's centre (the
-    // bounding sphere itself, taken from the bounds, is up to sqrt(3) times larger for a ball).
     int slots = 0;
     for (const BodyPairQuery& q : queries)
         slots = std::max({slots, q.aBody + 1, q.bBody + 1});
     reachOfBody_.assign(static_cast<size_t>(slots), -1.0f);
+    auto lay = [&](int body, int first, int bodyCount, Vec3 centre) {
+        if (reachOfBody_[body] >= 0.0f)
+            return;
+        for (int k = first; k < first + bodyCount; ++k) {
+            x_[k] = positions[k].x;
+            y_[k] = positions[k].y;
+            z_[k] = positions[k].z;
+        }
+        reachOfBody_[body] = std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), first, bodyCount, centre));
+    };
     for (const BodyPairQuery& q : queries) {
-        if (reachOfBody_[q.aBody] < 0.0f)
-            reachOfBody_[q.aBody] =
-                std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), q.aFirst, q.aCount, q.aSphereCenter));
-        if (reachOfBody_[q.bBody] < 0.0f)
-            reachOfBody_[q.bBody] =
-                std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), q.bFirst, q.bCount, q.bSphereCenter));
+        lay(q.aBody, q.aFirst, q.aCount, q.aSphereCenter);
+        lay(q.bBody, q.bFirst, q.bCount, q.bSphereCenter);
     }
     for (size_t q = 0; q < queries.size(); ++q) {
         findPairs(velocities, queries[q], margin, dt);
