@@ -39,7 +39,8 @@ struct ParticleIndexPair {
 // them. A pair (i, j) is found when the particles lie in neighbouring cells (or the same one) and are
 // closer than the query's range and than rr + margin + min(|vi - vj| dt, rr). The pairs of each query
 // come in a fixed order, by j, then by the cell of i, then by i; the solver's results depend on that
-// order bit for bit.
+// order bit for bit. Only particles near the sphere round the other body's particle centres (smaller
+// than its bounding sphere) are tested against each other.
 class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
@@ -60,10 +61,10 @@ private:
         }
     };
     std::vector<float> reachOfBody_; // by body slot: farthest particle centre from its bounding sphere's centre
-    std::vector<float> x_, y_, z_;   // every particle's coordinates, one array per axis, for this search
+    std::vector<float> x_, y_, z_;   // the queried bodies' coordinates, one array per axis, for this search
     // Scratch of one body pair, kept between calls so that a step allocates nothing.
-    std::vector<int> subset_;                     // a's particles within reach of b
-    std::vector<int> candidates_;                 // b's particles within reach of a
+    std::vector<int> subset_;                     // a's particles near b's particle centres, by i
+    std::vector<int> candidates_;                 // b's particles near a's, within the grid, by j
     std::vector<int> entries_;                    // those of a's near b's candidates, by i
     std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, for a sequential search
     std::vector<GridCell> entryCells_;            // their cells
