@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/ScreenFlow.h"
+#include "ui/ScreenParts.h"
 #include "utils/TransformUtils.h"
 
 #include <algorithm>
@@ -32,17 +33,7 @@ void setText(Transform& under, const char* name, const std::string& text) {
 } // namespace
 
 LevelMapScreen* LevelMapScreen::open(const Prefab& prefab) {
-    if (!prefab) {
-        Log::error("No level map template is set");
-        return nullptr;
-    }
-    GameObject& object = instantiate(prefab);
-    LevelMapScreen* screen = object.getComponent<LevelMapScreen>();
-    if (!screen) {
-        Log::error("Level map template " + prefab.path() + " has no LevelMapScreen on its root");
-        destroy(object);
-    }
-    return screen;
+    return screens::open<LevelMapScreen>(prefab, "level map", "Level map", "LevelMapScreen");
 }
 
 void LevelMapScreen::awake() {
@@ -52,24 +43,11 @@ void LevelMapScreen::awake() {
     PrefsStore& store = PlayerPrefs::store();
     if (store.kindOf(LevelProgress::LEVEL_INDEX_KEY) == "int")
         current_ = store.getInt(LevelProgress::LEVEL_INDEX_KEY);
-    wire("BackButton", &LevelMapScreen::close);
-    wire("PrevPageButton", &LevelMapScreen::previousPage);
-    wire("NextPageButton", &LevelMapScreen::nextPage);
+    screens::onClick(*this, "BackButton", "Level map", [](LevelMapScreen& s) { s.close(); });
+    screens::onClick(*this, "PrevPageButton", "Level map", [](LevelMapScreen& s) { s.previousPage(); });
+    screens::onClick(*this, "NextPageButton", "Level map", [](LevelMapScreen& s) { s.nextPage(); });
     const int perPage = columns * rowsPerPage;
     showPage(current_ >= 1 && current_ <= levelCount() ? (current_ - 1) / perPage : 0);
-}
-
-void LevelMapScreen::wire(const char* name, void (LevelMapScreen::*action)()) {
-    Button* button = TransformUtils::find<Button>(&transform(), name);
-    if (!button) {
-        Log::error("Level map " + gameObject().name() + " has no button named " + name);
-        return;
-    }
-    Ref<LevelMapScreen> self(this);
-    button->onClick.addListener([self, action] {
-        if (LevelMapScreen* s = self.get())
-            (s->*action)();
-    });
 }
 
 void LevelMapScreen::update() {
@@ -197,16 +175,7 @@ void LevelMapScreen::describe(ComponentBuilder<LevelMapScreen>& b) {
 }
 
 void LevelMapButton::awake() {
-    Button* button = getComponent<Button>();
-    if (!button) {
-        Log::error("LevelMapButton on " + gameObject().name() + " has no Button beside it");
-        return;
-    }
-    Ref<LevelMapButton> self(this);
-    button->onClick.addListener([self] {
-        if (LevelMapButton* s = self.get())
-            s->openMap();
-    });
+    screens::onOwnClick(*this, "LevelMapButton", [](LevelMapButton& b) { b.openMap(); });
 }
 
 void LevelMapButton::openMap() {

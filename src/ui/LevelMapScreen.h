@@ -53,7 +53,6 @@ public:
     Button* buttonFor(int level) const;
 
 private:
-    void wire(const char* name, void (LevelMapScreen::*action)());
     void nextPage() { showPage(page_ + 1); }
     void previousPage() { showPage(page_ - 1); }
     void fillButton(GameObject& button, int level) const;

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h" // Selectable.h needs the complete type
 #include "ui/ScreenFlow.h"
+#include "ui/ScreenParts.h"
 #include "ui/SettingsScreen.h"
 #include "utils/TransformUtils.h"
 
@@ -19,22 +20,9 @@ void PauseMenu::awake() {
     engine.setPaused(PauseReason::Player, true);
     engine.service<Audio>().pauseAll();
     holding_ = true;
-    bind("ResumeButton", &PauseMenu::resume);
-    bind("RestartButton", &PauseMenu::restart);
-    bind("SettingsButton", &PauseMenu::openSettings);
-}
-
-void PauseMenu::bind(const char* buttonName, void (PauseMenu::*action)()) {
-    Button* button = TransformUtils::find<Button>(&transform(), buttonName);
-    if (!button) {
-        Log::error("Pause menu " + gameObject().name() + " has no button named " + buttonName);
-        return;
-    }
-    Ref<PauseMenu> self(this);
-    button->onClick.addListener([self, action] {
-        if (PauseMenu* menu = self.get())
-            (menu->*action)();
-    });
+    screens::onClick(*this, "ResumeButton", "Pause menu", [](PauseMenu& m) { m.resume(); });
+    screens::onClick(*this, "RestartButton", "Pause menu", [](PauseMenu& m) { m.restart(); });
+    screens::onClick(*this, "SettingsButton", "Pause menu", [](PauseMenu& m) { m.openSettings(); });
 }
 
 void PauseMenu::update() {

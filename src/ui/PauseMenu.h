@@ -35,7 +35,6 @@ private:
     // Releases the pause, closes the settings screen over the menu and removes the menu; false when
     // the menu was already closed.
     bool close();
-    void bind(const char* buttonName, void (PauseMenu::*action)());
 
     bool holding_ = false;
     Ref<SettingsScreen> settings_;

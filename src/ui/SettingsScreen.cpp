@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h" // Selectable.h needs the complete type
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/ScreenParts.h"
 #include "utils/TransformUtils.h"
 
 namespace jf {
@@ -36,42 +37,16 @@ constexpr float STATE_OFFSET = 58.0f;
 } // namespace
 
 SettingsScreen* SettingsScreen::open(const Prefab& prefab) {
-    if (!prefab) {
-        Log::error("No settings screen template is set");
-        return nullptr;
-    }
-    GameObject& object = instantiate(prefab);
-    SettingsScreen* screen = object.getComponent<SettingsScreen>();
-    if (!screen) {
-        Log::error("Settings template " + prefab.path() + " has no SettingsScreen on its root");
-        destroy(object);
-    }
-    return screen;
+    return screens::open<SettingsScreen>(prefab, "settings screen", "Settings", "SettingsScreen");
 }
 
 void SettingsScreen::awake() {
     Engine::current().keepRunningWhilePaused(gameObject());
-    Ref<SettingsScreen> self(this);
-    for (Setting setting : SETTINGS) {
-        Button* button = TransformUtils::find<Button>(&transform(), toggleName(setting));
-        if (!button) {
-            Log::error("Settings screen " + gameObject().name() + " has no button named " + toggleName(setting));
-            continue;
-        }
-        button->onClick.addListener([self, setting] {
-            if (SettingsScreen* s = self.get())
-                s->toggle(setting);
-        });
-        show(setting);
-    }
-    if (Button* done = TransformUtils::find<Button>(&transform(), "DoneButton")) {
-        done->onClick.addListener([self] {
-            if (SettingsScreen* s = self.get())
-                s->close();
-        });
-    } else {
-        Log::error("Settings screen " + gameObject().name() + " has no button named DoneButton");
-    }
+    for (Setting setting : SETTINGS)
+        if (screens::onClick(*this, toggleName(setting), "Settings screen",
+                             [setting](SettingsScreen& s) { s.toggle(setting); }))
+            show(setting);
+    screens::onClick(*this, "DoneButton", "Settings screen", [](SettingsScreen& s) { s.close(); });
 }
 
 void SettingsScreen::update() {
@@ -117,16 +92,7 @@ void SettingsScreen::describe(ComponentBuilder<SettingsScreen>& b) {
 }
 
 void SettingsButton::awake() {
-    Button* button = getComponent<Button>();
-    if (!button) {
-        Log::error("SettingsButton on " + gameObject().name() + " has no Button beside it");
-        return;
-    }
-    Ref<SettingsButton> self(this);
-    button->onClick.addListener([self] {
-        if (SettingsButton* s = self.get())
-            s->openSettings();
-    });
+    screens::onOwnClick(*this, "SettingsButton", [](SettingsButton& b) { b.openSettings(); });
 }
 
 void SettingsButton::openSettings() {
