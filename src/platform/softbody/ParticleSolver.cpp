@@ -139,6 +139,16 @@ void walkParticles(const Float4* pos, const Float4* vel, int n, Vec3& mn, Vec3& 
     velocitySum = Vec3{sumV[0], sumV[1], sumV[2]};
 }
 
+// A direction (x, y, z) where `valid` holds, the fallback (fx, fy, fz) in the other lanes. Where every
+// lane is valid, as nearly always, the selects are skipped.
+void keepOrFallBack(Mask2 valid, Lanes2& x, Lanes2& y, Lanes2& z, Lanes2 fx, Lanes2 fy, Lanes2 fz) {
+    if (allLanes(valid))
+        return;
+    x = select(valid, x, fx);
+    y = select(valid, y, fy);
+    z = select(valid, z, fz);
+}
+
 } // namespace
 
 ParticleSolver::ParticleSolver(SolverParameters parameters) : parameters_(parameters) {
@@ -1001,23 +1011,14 @@ void ParticleSolver::solvePairs(float h) {
         const Lanes2 bnx = load2(batch.normalX), bny = load2(batch.normalY), bnz = load2(batch.normalZ);
         // Pushed apart halfway between the pair's own direction and the bodies' parting direction, so
         // that a particle caught between the other body's particles is worked back out of it.
-        // Where every lane is well defined, as nearly always, the lane selects are skipped.
         const Mask2 apart = dist > minDist;
         Lanes2 ownX = dx / dist, ownY = dy / dist, ownZ = dz / dist;
-        if (!allLanes(apart)) {
-            ownX = select(apart, ownX, bnx);
-            ownY = select(apart, ownY, bny);
-            ownZ = select(apart, ownZ, bnz);
-        }
+        keepOrFallBack(apart, ownX, ownY, ownZ, bnx, bny, bnz);
         const Lanes2 mixedX = ownX + bnx, mixedY = ownY + bny, mixedZ = ownZ + bnz;
         const Lanes2 mixedLength = sqrt2(mixedX * mixedX + mixedY * mixedY + mixedZ * mixedZ);
         const Mask2 mixedValid = mixedLength > minMixed;
         Lanes2 nx = mixedX / mixedLength, ny = mixedY / mixedLength, nz = mixedZ / mixedLength;
-        if (!allLanes(mixedValid)) {
-            nx = select(mixedValid, nx, bnx);
-            ny = select(mixedValid, ny, bny);
-            nz = select(mixedValid, nz, bnz);
-        }
+        keepOrFallBack(mixedValid, nx, ny, nz, bnx, bny, bnz);
         const Lanes2 pen = rr - dist;
         const Lanes2 wa = load2(batch.wa), wb = load2(batch.wb);
         const Lanes2 w = wa + wb;
