@@ -45,6 +45,11 @@ struct SurfaceLanes {
     simd::Lanes normal;
 };
 
+// SurfaceDistance of four points, one per lane: the distances and the normals' components.
+struct SurfaceLanes4 {
+    simd::Lanes distance, normalX, normalY, normalZ;
+};
+
 // A collider with its frame worked out once per step, for the many distance queries of the solver.
 struct PreparedCollider {
     SolverCollider source;
@@ -64,6 +69,9 @@ struct PreparedCollider {
     // distance() of the point in lanes 0 to 2 (lane 3 ignored), the same operations lane by lane: the
     // same bits.
     SurfaceLanes distanceLanes(simd::Lanes point) const;
+    // distance() of four points given by their coordinates, point k in lane k, with the scalar operations
+    // of each done in its lane: the same bits, and no branch on the points.
+    SurfaceLanes4 distance4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const;
     // velocityAt() the same way.
     simd::Lanes velocityAtLanes(simd::Lanes point) const {
         const simd::Lanes d = point - positionLanes;
@@ -105,6 +113,22 @@ inline SurfaceLanes sphereDistanceLanes(simd::Lanes centre, float radius, simd::
     if (len < 1e-9f)
         return {-radius, simd::lanesOf(Vec3::up())};
     return {len - radius, d / simd::splat(len)};
+}
+
+inline simd::Lanes signLanes(simd::Lanes v) {
+    return v < simd::splat(0.0f) ? simd::splat(-1.0f) : simd::splat(1.0f);
+}
+
+// sphereDistance of four points in lanes.
+inline SurfaceLanes4 sphereDistance4(simd::Lanes cx, simd::Lanes cy, simd::Lanes cz, float radius, simd::Lanes x,
+                                     simd::Lanes y, simd::Lanes z) {
+    using simd::splat;
+    const simd::Lanes dx = x - cx, dy = y - cy, dz = z - cz;
+    const simd::Lanes len = simd::sqrtLanes(dx * dx + dy * dy + dz * dz);
+    const simd::Mask atCentre = len < splat(1e-9f);
+    const simd::Lanes zero = splat(0.0f);
+    return {atCentre ? splat(-radius) : len - splat(radius), atCentre ? zero : dx / len,
+            atCentre ? splat(1.0f) : dy / len, atCentre ? zero : dz / len};
 }
 
 } // namespace colliderdetail
@@ -178,6 +202,54 @@ inline SurfaceLanes PreparedCollider::distanceLanes(simd::Lanes point) const {
     Lanes n = zero;
     n[axis] = colliderdetail::signOf(local[axis]);
     return {q[axis], rotationLanes[0] * splat(n[0]) + rotationLanes[1] * splat(n[1]) + rotationLanes[2] * splat(n[2])};
+}
+
+inline SurfaceLanes4 PreparedCollider::distance4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const {
+    using simd::Lanes;
+    using simd::Mask;
+    using simd::splat;
+    const Lanes px = splat(source.position.x), py = splat(source.position.y), pz = splat(source.position.z);
+    switch (source.shape) {
+    case ColliderShapeType::Sphere:
+        return colliderdetail::sphereDistance4(px, py, pz, source.radius, x, y, z);
+    case ColliderShapeType::Capsule: {
+        const Lanes ax = splat(segmentAxis.x), ay = splat(segmentAxis.y), az = splat(segmentAxis.z);
+        const Lanes along = (x - px) * ax + (y - py) * ay + (z - pz) * az;
+        // std::clamp's comparisons, in its order.
+        const Lanes lo = splat(-source.halfHeight), hi = splat(source.halfHeight);
+        const Lanes t = along < lo ? lo : (hi < along ? hi : along);
+        return colliderdetail::sphereDistance4(px + ax * t, py + ay * t, pz + az * t, source.radius, x, y, z);
+    }
+    case ColliderShapeType::Box:
+        break;
+    }
+    const Lanes dx = x - px, dy = y - py, dz = z - pz;
+    const Mat3& inv = inverseRotation;
+    const Lanes lx = splat(inv.c0.x) * dx + splat(inv.c1.x) * dy + splat(inv.c2.x) * dz;
+    const Lanes ly = splat(inv.c0.y) * dx + splat(inv.c1.y) * dy + splat(inv.c2.y) * dz;
+    const Lanes lz = splat(inv.c0.z) * dx + splat(inv.c1.z) * dy + splat(inv.c2.z) * dz;
+    const Lanes qx = simd::absLanes(lx) - splat(halfExtentLanes[0]);
+    const Lanes qy = simd::absLanes(ly) - splat(halfExtentLanes[1]);
+    const Lanes qz = simd::absLanes(lz) - splat(halfExtentLanes[2]);
+    const Lanes zero = splat(0.0f);
+    // Outside: the nearest surface point's direction.
+    const Mask outside = (qx > zero) | (qy > zero) | (qz > zero);
+    const Lanes sx = colliderdetail::signLanes(lx), sy = colliderdetail::signLanes(ly),
+                sz = colliderdetail::signLanes(lz);
+    const Lanes ox = (qx < zero ? zero : qx) * sx, oy = (qy < zero ? zero : qy) * sy, oz = (qz < zero ? zero : qz) * sz;
+    const Lanes len = simd::sqrtLanes(ox * ox + oy * oy + oz * oz);
+    // Inside: the nearest face, the first of equals.
+    const Mask pastX = qy > qx;
+    const Lanes nearest = pastX ? qy : qx;
+    const Mask alongZ = qz > nearest;
+    const Mask alongY = pastX & ~alongZ, alongX = ~pastX & ~alongZ;
+    const Lanes nx = outside ? ox / len : (alongX ? sx : zero);
+    const Lanes ny = outside ? oy / len : (alongY ? sy : zero);
+    const Lanes nz = outside ? oz / len : (alongZ ? sz : zero);
+    const Mat3& r = rotation;
+    return {outside ? len : (alongZ ? qz : nearest), splat(r.c0.x) * nx + splat(r.c1.x) * ny + splat(r.c2.x) * nz,
+            splat(r.c0.y) * nx + splat(r.c1.y) * ny + splat(r.c2.y) * nz,
+            splat(r.c0.z) * nx + splat(r.c1.z) * ny + splat(r.c2.z) * nz};
 }
 
 } // namespace jf

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace jf {
 namespace {
@@ -78,10 +79,12 @@ TEST_P(LaneQueryTest, GivesTheScalarQueriesBitsEverywhere) {
     c.linearVelocity = {0.3f, -1.2f, 0.05f};
     c.angularVelocity = {0.7f, -0.2f, 1.9f};
     const PreparedCollider col(c);
+    std::vector<Vec3> points;
     for (int ix = -12; ix <= 12; ++ix)
         for (int iy = -12; iy <= 12; ++iy)
             for (int iz = -6; iz <= 6; ++iz) {
                 const Vec3 p = c.position + Vec3{0.17f * ix, 0.013f * iy * iy * (iy < 0 ? -1 : 1), 0.11f * iz};
+                points.push_back(p);
                 const SurfaceDistance scalar = col.distance(p);
                 const SurfaceLanes lanes = col.distanceLanes(simd::Lanes{p.x, p.y, p.z, 0.0f});
                 const Vec3 v = col.velocityAt(p);
@@ -92,6 +95,24 @@ TEST_P(LaneQueryTest, GivesTheScalarQueriesBitsEverywhere) {
                     ASSERT_EQ(bitsOf(vl[k]), bitsOf(v[k])) << "velocity " << k;
                 }
             }
+    // Four points at a time, neighbours in the grid, so that one query mixes points inside and outside.
+    for (size_t first = 0; first + 4 <= points.size(); first += 4) {
+        simd::Lanes x, y, z;
+        for (int k = 0; k < 4; ++k) {
+            x[k] = points[first + k].x;
+            y[k] = points[first + k].y;
+            z[k] = points[first + k].z;
+        }
+        const SurfaceLanes4 four = col.distance4(x, y, z);
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 p = points[first + k];
+            const SurfaceDistance scalar = col.distance(p);
+            ASSERT_EQ(bitsOf(four.distance[k]), bitsOf(scalar.distance)) << p.x << " " << p.y << " " << p.z;
+            ASSERT_EQ(bitsOf(four.normalX[k]), bitsOf(scalar.normal.x)) << p.x << " " << p.y << " " << p.z;
+            ASSERT_EQ(bitsOf(four.normalY[k]), bitsOf(scalar.normal.y)) << p.x << " " << p.y << " " << p.z;
+            ASSERT_EQ(bitsOf(four.normalZ[k]), bitsOf(scalar.normal.z)) << p.x << " " << p.y << " " << p.z;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LaneQueryTest,
