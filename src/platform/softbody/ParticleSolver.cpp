@@ -3,6 +3,7 @@
 #include "platform/softbody/Lanes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1063,63 +1064,130 @@ void ParticleSolver::solvePairs(float h) {
 }
 
 void ParticleSolver::prepareColliderSolve(float h) {
-    colliderSolves_.clear();
+    // Batches are reused from step to step without clearing: every lane in use is written below.
+    size_t used = 0;
+    const PreparedCollider* muCollider = nullptr;
+    int muBody = -1;
+    float mu = 0.0f;
     for (ColliderCandidate& c : candidates_) {
         const PreparedCollider& col = prepared_[c.collider];
         const int i = c.particle;
-        if (col.source.trigger || !bodyActive(particleBody_[i]) || invMass_[i] <= 0.0f)
+        const int body = particleBody_[i];
+        if (col.source.trigger || !bodyActive(body) || invMass_[i] <= 0.0f)
             continue;
-        const float mu = std::sqrt(bodies_[particleBody_[i]].friction * std::max(col.source.friction, 0.0f));
-        colliderSolves_.push_back(
-            {lanesOf(c.startNormal), &c, &col, i, radius_[i] + col.source.thickness, mu, invMass_[i] * h});
+        // Candidates come by collider, one per particle and collider: a run of one collider's
+        // candidates fills batches of different particles.
+        if (used == 0 || colliderBatches_[used - 1].collider != &col || colliderBatches_[used - 1].count == 4) {
+            if (used == colliderBatches_.size())
+                colliderBatches_.emplace_back();
+            colliderBatches_[used].collider = &col;
+            colliderBatches_[used].count = 0;
+            ++used;
+        }
+        ColliderBatch& batch = colliderBatches_[used - 1];
+        if (&col != muCollider || body != muBody) {
+            muCollider = &col;
+            muBody = body;
+            mu = std::sqrt(bodies_[body].friction * std::max(col.source.friction, 0.0f));
+        }
+        // The new lane, and the spare lanes after it as its copies while it is the first.
+        for (int k = batch.count; k < (batch.count == 0 ? 4 : batch.count + 1); ++k) {
+            batch.particle[k] = i;
+            batch.candidate[k] = &c;
+            batch.startNormalX[k] = c.startNormal.x;
+            batch.startNormalY[k] = c.startNormal.y;
+            batch.startNormalZ[k] = c.startNormal.z;
+            batch.startPlane[k] = c.startPlane;
+            batch.startedOutside[k] = c.startedOutside ? -1 : 0;
+            batch.reach[k] = radius_[i] + col.source.thickness;
+            batch.mu[k] = mu;
+            batch.inverseMassTimesH[k] = invMass_[i] * h;
+        }
+        ++batch.count;
     }
+    colliderBatches_.resize(used);
 }
 
-// Flattened so that the shape query of every contact is inlined. Vectors are in lanes 0 to 2, each lane
-// doing the scalar Vec3 operations.
+// Four candidates at a time, one per lane, each lane doing the operations of one contact in the order a
+// contact alone would, so the results are those of solving them one by one: a contact's work is one
+// long chain of dependent operations, and four chains side by side keep the processor busy.
 __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
-    const float cap = parameters_.maxDepenetrationSpeed * h;
-    const Lanes hLanes = splat(h);
-    for (const ColliderSolve& job : colliderSolves_) {
-        ColliderCandidate& c = *job.candidate;
-        const PreparedCollider& col = *job.collider;
-        const int i = job.particle;
-        Lanes p = clearSpare(load(positions_[i]));
-        const SurfaceLanes sd = col.distanceLanes(p);
-        const float reach = job.reach;
-        Lanes n;
-        float gap;
+    const Lanes cap = splat(parameters_.maxDepenetrationSpeed * h);
+    const Lanes hLanes = splat(h), zero = splat(0.0f), one = splat(1.0f);
+    static constexpr Mask IN_USE[5] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+    for (const ColliderBatch& batch : colliderBatches_) {
+        const PreparedCollider& col = *batch.collider;
+        const int* const particle = batch.particle;
+        const auto [px0, py0, pz0] = transpose(load(positions_[particle[0]]), load(positions_[particle[1]]),
+                                               load(positions_[particle[2]]), load(positions_[particle[3]]));
+        Lanes px = px0, py = py0, pz = pz0;
+        const SurfaceLanes4 sd = col.distance4(px, py, pz);
+        const Lanes snx = loadSplat(batch.startNormalX), sny = loadSplat(batch.startNormalY),
+                    snz = loadSplat(batch.startNormalZ), startPlane = loadSplat(batch.startPlane);
+        const Lanes reach = loadSplat(batch.reach);
+        Mask startedOutside;
+        std::memcpy(&startedOutside, batch.startedOutside, sizeof startedOutside);
         // Came from outside and is now inside, or went right through the shape within this substep (a
         // fast particle and a thin box): leave the way it came, never out of the far side.
-        const bool entered =
-            c.startedOutside && (sd.distance < 0.0f || (dot3(job.startNormal, p) < c.startPlane &&
-                                                        col.segmentEnters(previous_[i].xyz(), vec3Of(p))));
-        if (entered) {
-            n = job.startNormal;
-            gap = dot3(n, p) - c.startPlane - reach;
-        } else {
-            n = sd.normal;
-            gap = sd.distance - reach;
-        }
-        if (gap >= 0.0f)
+        const Lanes startSide = snx * px + sny * py + snz * pz;
+        const Mask inside = sd.distance < zero;
+        Mask entered = startedOutside & inside;
+        unsigned through = laneBits(startedOutside & ~inside & (startSide < startPlane) & IN_USE[batch.count]);
+        while (through != 0u)
+            [[unlikely]] {
+                const int k = std::countr_zero(through);
+                through &= through - 1u;
+                if (col.segmentEnters(previous_[particle[k]].xyz(), {px[k], py[k], pz[k]}))
+                    entered[k] = -1;
+            }
+        const Lanes nx = entered ? snx : sd.normalX, ny = entered ? sny : sd.normalY, nz = entered ? snz : sd.normalZ;
+        const Lanes gap = entered ? startSide - startPlane - reach : sd.distance - reach;
+        const unsigned touching = laneBits(~(gap >= zero) & IN_USE[batch.count]);
+        if (touching == 0u)
             continue;
-        const float pen = -gap;
-        p += n * splat(pen);
+        const Lanes pen = -gap;
+        px += nx * pen;
+        py += ny * pen;
+        pz += nz * pen;
         // A particle that starts a substep inside (spawned or squeezed there) is eased out rather than
         // fired out: the outward speed the correction gives is capped.
-        Lanes prev = clearSpare(load(previous_[i]));
-        const float outward = dot3(p - prev, n);
-        if (outward > cap) {
-            prev = clearSpare(prev + n * splat(outward - cap));
-            store(previous_[i], prev);
+        auto [qx, qy, qz] = transpose(load(previous_[particle[0]]), load(previous_[particle[1]]),
+                                      load(previous_[particle[2]]), load(previous_[particle[3]]));
+        const Lanes outward = (px - qx) * nx + (py - qy) * ny + (pz - qz) * nz;
+        const Mask eased = outward > cap;
+        const unsigned easedLanes = laneBits(eased) & touching;
+        if (easedLanes != 0u) {
+            const Lanes extra = outward - cap;
+            qx = eased ? qx + nx * extra : qx;
+            qy = eased ? qy + ny * extra : qy;
+            qz = eased ? qz + nz * extra : qz;
+            for (unsigned bits = easedLanes; bits != 0u; bits &= bits - 1u) {
+                const int k = std::countr_zero(bits);
+                previous_[particle[k]] = Float4(qx[k], qy[k], qz[k], 0.0f);
+            }
         }
-        const Lanes rel = (p - prev) - col.velocityAtLanes(p) * hLanes;
-        const Lanes tangent = rel - n * splat(dot3(rel, n));
-        const float tl = length3(tangent);
-        if (tl > 1e-12f)
-            p -= tangent * splat(std::min(1.0f, job.mu * pen / tl));
-        store(positions_[i], clearSpare(p));
-        c.impulse += pen / job.inverseMassTimesH;
+        // Coulomb friction against the shape's surface velocity.
+        const Vec3 cp = col.source.position, w = col.source.angularVelocity, v = col.source.linearVelocity;
+        const Lanes dx = px - splat(cp.x), dy = py - splat(cp.y), dz = pz - splat(cp.z);
+        const Lanes vx = splat(v.x) + (splat(w.y) * dz - splat(w.z) * dy);
+        const Lanes vy = splat(v.y) + (splat(w.z) * dx - splat(w.x) * dz);
+        const Lanes vz = splat(v.z) + (splat(w.x) * dy - splat(w.y) * dx);
+        const Lanes rx = (px - qx) - vx * hLanes, ry = (py - qy) - vy * hLanes, rz = (pz - qz) - vz * hLanes;
+        const Lanes along = rx * nx + ry * ny + rz * nz;
+        const Lanes tx = rx - nx * along, ty = ry - ny * along, tz = rz - nz * along;
+        const Lanes tl = sqrtLanes(tx * tx + ty * ty + tz * tz);
+        const Lanes ratio = loadSplat(batch.mu) * pen / tl;
+        const Lanes cut = ratio < one ? ratio : one; // std::min(1, ratio)
+        const Mask sliding = tl > splat(1e-12f);
+        px = sliding ? px - tx * cut : px;
+        py = sliding ? py - ty * cut : py;
+        pz = sliding ? pz - tz * cut : pz;
+        const Lanes impulse = pen / loadSplat(batch.inverseMassTimesH);
+        for (unsigned bits = touching; bits != 0u; bits &= bits - 1u) {
+            const int k = std::countr_zero(bits);
+            positions_[particle[k]] = Float4(px[k], py[k], pz[k], 0.0f);
+            batch.candidate[k]->impulse += impulse[k];
+        }
     }
 }
 

@@ -290,16 +290,21 @@ private:
 
     std::vector<PreparedCollider> prepared_;
     std::vector<ColliderCandidate> candidates_;
-    struct ColliderSolve {
-        simd::Lanes startNormal; // the candidate's, in lanes 0 to 2
-        ColliderCandidate* candidate;
+    // Up to four candidates of one collider that solveColliders moves in this step, one per lane, with
+    // what stays the same over its substeps. They are of four different particles, so the lanes are
+    // independent; a spare lane repeats the first lane's candidate and writes nothing.
+    struct alignas(16) ColliderBatch {
         const PreparedCollider* collider;
-        int particle;
-        float reach;             // particle radius + collider thickness
-        float mu;                // Coulomb coefficient of the body and the collider
-        float inverseMassTimesH; // of the particle, times the substep
+        int count; // lanes in use, 1 to 4
+        int particle[4];
+        ColliderCandidate* candidate[4];
+        float startNormalX[4], startNormalY[4], startNormalZ[4], startPlane[4];
+        std::int32_t startedOutside[4]; // lane masks: all bits set for a candidate that started outside
+        float reach[4];                 // particle radius + collider thickness
+        float mu[4];                    // Coulomb coefficient of the body and the collider
+        float inverseMassTimesH[4];     // of the particle, times the substep
     };
-    std::vector<ColliderSolve> colliderSolves_; // in candidate order
+    std::vector<ColliderBatch> colliderBatches_; // in candidate order
     std::vector<ParticlePair> pairs_;
     // The pairs that can move, batched in an order that keeps each particle's pairs in pair order.
     std::vector<PairBatch> pairBatches_;
