@@ -1090,20 +1090,33 @@ void ParticleSolver::prepareColliderSolve(float h) {
             muBody = body;
             mu = std::sqrt(bodies_[body].friction * std::max(col.source.friction, 0.0f));
         }
-        // The new lane, and the spare lanes after it as its copies while it is the first.
-        for (int k = batch.count; k < (batch.count == 0 ? 4 : batch.count + 1); ++k) {
-            batch.particle[k] = i;
-            batch.candidate[k] = &c;
-            batch.startNormalX[k] = c.startNormal.x;
-            batch.startNormalY[k] = c.startNormal.y;
-            batch.startNormalZ[k] = c.startNormal.z;
-            batch.startPlane[k] = c.startPlane;
-            batch.startedOutside[k] = c.startedOutside ? -1 : 0;
-            batch.reach[k] = radius_[i] + col.source.thickness;
-            batch.mu[k] = mu;
-            batch.inverseMassTimesH[k] = invMass_[i] * h;
+        const int k = batch.count++;
+        batch.particle[k] = i;
+        batch.candidate[k] = &c;
+        batch.startNormalX[k] = c.startNormal.x;
+        batch.startNormalY[k] = c.startNormal.y;
+        batch.startNormalZ[k] = c.startNormal.z;
+        batch.startPlane[k] = c.startPlane;
+        batch.startedOutside[k] = c.startedOutside ? -1 : 0;
+        batch.reach[k] = radius_[i] + col.source.thickness;
+        batch.mu[k] = mu;
+        batch.inverseMassTimesH[k] = invMass_[i] * h;
+    }
+    // Spare lanes: copies of the first.
+    for (size_t k = 0; k < used; ++k) {
+        ColliderBatch& batch = colliderBatches_[k];
+        for (int lane = batch.count; lane < 4; ++lane) {
+            batch.particle[lane] = batch.particle[0];
+            batch.candidate[lane] = batch.candidate[0];
+            batch.startNormalX[lane] = batch.startNormalX[0];
+            batch.startNormalY[lane] = batch.startNormalY[0];
+            batch.startNormalZ[lane] = batch.startNormalZ[0];
+            batch.startPlane[lane] = batch.startPlane[0];
+            batch.startedOutside[lane] = batch.startedOutside[0];
+            batch.reach[lane] = batch.reach[0];
+            batch.mu[lane] = batch.mu[0];
+            batch.inverseMassTimesH[lane] = batch.inverseMassTimesH[0];
         }
-        ++batch.count;
     }
     colliderBatches_.resize(used);
 }
