@@ -1,5 +1,6 @@
 #include "platform/softbody/ParticleSolver.h"
 
+#include "platform/softbody/BoxLanes.h"
 #include "platform/softbody/Lanes.h"
 
 #include <algorithm>
@@ -64,34 +65,6 @@ Mat3 addDiagonal(Mat3 m, float e) {
     m.c1.y += e;
     m.c2.z += e;
     return m;
-}
-
-// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
-// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
-unsigned boxOutOfReach(const PreparedCollider& col, Lanes px, Lanes py, Lanes pz, const float* radius, float reach) {
-    const Mat3& m = col.inverseRotation;
-    const Vec3 c = col.source.position;
-    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
-    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
-    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
-    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
-    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
-    const Lanes zero = splat(0.0f);
-    const Lanes qx = absLanes(lx) - splat(h.x);
-    const Lanes qy = absLanes(ly) - splat(h.y);
-    const Lanes qz = absLanes(lz) - splat(h.z);
-    // Outside: the length of the outward part (its signs do not change the squares).
-    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
-    const Lanes len2 = ox * ox + oy * oy + oz * oz;
-    // Inside: the nearest face, the first axis winning ties.
-    Lanes inside = qx;
-    inside = qy > inside ? qy : inside;
-    inside = qz > inside ? qz : inside;
-    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
-    const Lanes distance = outside ? sqrtLanes(len2) : inside;
-    Lanes r;
-    std::memcpy(&r, radius, sizeof r);
-    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
 }
 
 // One walk over a body's particles: the sum of their velocities and the largest squared speed, and with
@@ -555,7 +528,7 @@ float ParticleSolver::velocitySpread(const Body& b) const {
     return std::sqrt(deviation2);
 }
 
-// Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
+// Flattened: with the shape queries inlined, the normals' work is done only for blocks with a particle in reach.
 __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
     for (int c = 0; c < static_cast<int>(prepared_.size()); ++c) {
@@ -577,46 +550,64 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const int* const phase = phase_.data();
             const Float4* const pos = positions_.data();
             const float* const radius = radius_.data();
-            const int colliderPhase = col.source.phase;
-            const float thickness = col.source.thickness;
-            const Vec3 sphereCenter = b.sphereCenter;
-            const int end = b.first + b.count;
-            const bool box = col.source.shape == ColliderShapeType::Box;
+            const Mask colliderPhase = Mask{} + col.source.phase;
+            const Lanes thickness = splat(col.source.thickness), reachLanes = splat(reach);
             const Lanes clear2Lanes = splat(clear2);
-            const Lanes sphereLanes = lanesOf(sphereCenter);
-            const Lanes sphereX = splat(sphereCenter.x), sphereY = splat(sphereCenter.y),
-                        sphereZ = splat(sphereCenter.z);
-            // Bit k: particle (block start + k) is out of reach, found four particles at a time (each lane
-            // doing the scalar test's operations in its order): inside the clear sphere, or, for a box, by
-            // the box distance.
-            for (int block = b.first; block < end; block += 4) {
-                const int blockEnd = std::min(block + 4, end);
-                unsigned outOfReach = 0u;
-                if (blockEnd - block == 4) {
-                    const auto [px, py, pz] =
+            const bool box = col.source.shape == ColliderShapeType::Box;
+            const BoxLanes boxLanes(col);
+            const Lanes sphereX = splat(b.sphereCenter.x), sphereY = splat(b.sphereCenter.y),
+                        sphereZ = splat(b.sphereCenter.z);
+            const int end = b.first + b.count;
+            // Particle (block + k) in lane k, each lane doing the scalar tests' operations in their order. A
+            // short last block repeats its last particle in the spare lanes, marked in `spare`.
+            struct Block {
+                Lanes x, y, z, radius;
+                Mask phase;
+                unsigned spare;
+            };
+            auto loadBlock = [&](int block) {
+                if (block + 4 <= end) {
+                    const auto [x, y, z] =
                         transpose(load(pos[block]), load(pos[block + 1]), load(pos[block + 2]), load(pos[block + 3]));
-                    if (clear2 > 0.0f) {
-                        const Lanes dx = px - sphereX, dy = py - sphereY, dz = pz - sphereZ;
-                        outOfReach = laneBits(dx * dx + dy * dy + dz * dz < clear2Lanes);
-                    }
-                    if (box && outOfReach != 15u)
-                        outOfReach |= boxOutOfReach(col, px, py, pz, radius + block, reach);
+                    Block k{x, y, z, loadFloats(radius + block), {}, 0u};
+                    std::memcpy(&k.phase, phase + block, sizeof k.phase);
+                    return k;
                 }
-                if (outOfReach == 15u)
+                const int last = end - 1;
+                const int i1 = std::min(block + 1, last), i2 = std::min(block + 2, last),
+                          i3 = std::min(block + 3, last);
+                const auto [x, y, z] = transpose(load(pos[block]), load(pos[i1]), load(pos[i2]), load(pos[i3]));
+                return Block{x,
+                             y,
+                             z,
+                             Lanes{radius[block], radius[i1], radius[i2], radius[i3]},
+                             Mask{phase[block], phase[i1], phase[i2], phase[i3]},
+                             (15u << (end - block)) & 15u};
+            };
+            for (int block = b.first; block < end; block += 4) {
+                const Block k = loadBlock(block);
+                // Bit k: particle k is passed by: of the collider's phase, inside the clear sphere (cheaper
+                // than the shape, and a body's inner particles come first), or a spare lane.
+                const Lanes dx = k.x - sphereX, dy = k.y - sphereY, dz = k.z - sphereZ;
+                const unsigned passed =
+                    laneBits((k.phase == colliderPhase) | (dx * dx + dy * dy + dz * dz < clear2Lanes)) | k.spare;
+                if (passed == 15u)
                     continue;
-                for (int i = block; i < blockEnd; ++i) {
-                    if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
-                        continue;
-                    const Lanes p = clearSpare(load(pos[i]));
-                    const Lanes fromCentre = p - sphereLanes;
-                    if (dot3(fromCentre, fromCentre) < clear2)
-                        continue;
-                    const SurfaceLanes sd = col.distanceLanes(p);
-                    if (sd.distance - radius[i] - thickness >= reach)
-                        continue;
-                    const Lanes surface = p - sd.normal * splat(sd.distance);
-                    candidates_.push_back(
-                        {i, c, vec3Of(sd.normal), dot3(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                // Most blocks left are out of reach: their distances alone decide it (for a sphere or a
+                // capsule the unused normals of distance4 are optimised away).
+                const Lanes distance = box ? boxLanes.distance(k.x, k.y, k.z) : col.distance4(k.x, k.y, k.z).distance;
+                const unsigned inReach = ~(laneBits(distance - k.radius - thickness >= reachLanes) | passed) & 15u;
+                if (inReach == 0u)
+                    continue;
+                const SurfaceLanes4 sd = col.distance4(k.x, k.y, k.z);
+                // The start plane through the nearest surface point, dot(normal, p - normal * distance).
+                const Lanes sx = k.x - sd.normalX * sd.distance, sy = k.y - sd.normalY * sd.distance,
+                            sz = k.z - sd.normalZ * sd.distance;
+                const Lanes plane = sd.normalX * sx + sd.normalY * sy + sd.normalZ * sz;
+                for (unsigned bits = inReach; bits != 0u; bits &= bits - 1u) {
+                    const int lane = __builtin_ctz(bits);
+                    candidates_.push_back({block + lane, c, Vec3{sd.normalX[lane], sd.normalY[lane], sd.normalZ[lane]},
+                                           plane[lane], sd.distance[lane] >= 0.0f, 0.0f});
                 }
             }
             if (b.asleep && col.moving())
