@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -1191,22 +1192,64 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     b.passVelocitiesReady = true;
 }
 
-// Flattened so that the shape query of every contact is inlined.
+// Flattened so that the shape queries are inlined. Candidates come in collider order, so runs of them
+// share a collider: up to four of a run are queried at once, candidate k in lane k (a short group repeats
+// its first candidate in the spare lanes, and leaves them unreported). Every contact is written, in place.
 __attribute__((flatten)) void ParticleSolver::reportContacts() {
-    contacts_.clear();
-    for (const ColliderCandidate& c : candidates_) {
-        const PreparedCollider& col = prepared_[c.collider];
-        const Lanes p = clearSpare(load(positions_[c.particle]));
-        const SurfaceLanes sd = col.distanceLanes(p);
-        Lanes n = sd.normal;
-        float surfaceGap = sd.distance;
-        if (c.startedOutside && sd.distance < 0.0f) {
-            n = lanesOf(c.startNormal);
-            surfaceGap = dot3(n, p) - c.startPlane;
+    static_assert(offsetof(SolverContact, normal) == offsetof(SolverContact, distance) + 4 &&
+                      offsetof(SolverContact, point) == offsetof(SolverContact, impulse) + 4 && sizeof(Vec3) == 12,
+                  "a contact's distance and normal, and its impulse and point, are four floats in a row each");
+    const int n = static_cast<int>(candidates_.size());
+    contacts_.resize(candidates_.size());
+    const ColliderCandidate* const cands = candidates_.data();
+    SolverContact* const out = contacts_.data();
+    for (int first = 0; first < n;) {
+        const int collider = cands[first].collider;
+        // In collider order, a fourth candidate of the first's collider means that all four share it.
+        int count = 4;
+        if (first + 4 > n || cands[first + 3].collider != collider) {
+            count = 1;
+            while (count < 3 && first + count < n && cands[first + count].collider == collider)
+                ++count;
         }
-        const float r = radius_[c.particle];
-        contacts_.push_back({c.particle, col.source.index, surfaceGap - r - col.source.thickness, vec3Of(n), c.impulse,
-                             vec3Of(p - n * splat(r))});
+        const PreparedCollider& col = prepared_[collider];
+        const ColliderCandidate* const c = cands + first;
+        const int particle[4] = {c[0].particle, c[count > 1 ? 1 : 0].particle, c[count > 2 ? 2 : 0].particle,
+                                 c[count > 3 ? 3 : 0].particle};
+        Lanes px = load(positions_[particle[0]]), py = load(positions_[particle[1]]),
+              pz = load(positions_[particle[2]]), pw = load(positions_[particle[3]]);
+        transposeRows(px, py, pz, pw);
+        const SurfaceLanes4 sd = col.distance4(px, py, pz);
+        Lanes nx = sd.normalX, ny = sd.normalY, nz = sd.normalZ, surfaceGap = sd.distance;
+        // Came from outside and is now inside: the contact is on the side it came from, as the solve had it.
+        if (const unsigned inside = laneBits(sd.distance < splat(0.0f)); inside != 0u) {
+            for (int k = 0; k < count; ++k)
+                if (c[k].startedOutside && (inside >> k & 1u)) {
+                    nx[k] = c[k].startNormal.x;
+                    ny[k] = c[k].startNormal.y;
+                    nz[k] = c[k].startNormal.z;
+                    surfaceGap[k] = Vec3::dot(c[k].startNormal, Vec3{px[k], py[k], pz[k]}) - c[k].startPlane;
+                }
+        }
+        const Lanes r{radius_[particle[0]], radius_[particle[1]], radius_[particle[2]], radius_[particle[3]]};
+        Lanes gap = surfaceGap - r - splat(col.source.thickness);
+        Lanes qx = px - nx * r, qy = py - ny * r, qz = pz - nz * r;
+        // Turned into rows: (distance, normal) and (impulse, point) of contact k, each four floats in a row
+        // in SolverContact.
+        Lanes impulse{c[0].impulse, c[count > 1 ? 1 : 0].impulse, c[count > 2 ? 2 : 0].impulse,
+                      c[count > 3 ? 3 : 0].impulse};
+        transposeRows(gap, nx, ny, nz);
+        transposeRows(impulse, qx, qy, qz);
+        const Lanes distanceNormal[4] = {gap, nx, ny, nz}, impulsePoint[4] = {impulse, qx, qy, qz};
+        for (int k = 0; k < count; ++k) {
+            SolverContact& contact = out[first + k];
+            contact.particle = particle[k];
+            contact.collider = col.source.index;
+            unsigned char* const bytes = reinterpret_cast<unsigned char*>(&contact);
+            std::memcpy(bytes + offsetof(SolverContact, distance), &distanceNormal[k], sizeof(Lanes));
+            std::memcpy(bytes + offsetof(SolverContact, impulse), &impulsePoint[k], sizeof(Lanes));
+        }
+        first += count;
     }
 }
 
