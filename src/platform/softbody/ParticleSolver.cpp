@@ -578,17 +578,15 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
                 const int i1 = std::min(block + 1, last), i2 = std::min(block + 2, last),
                           i3 = std::min(block + 3, last);
                 const auto [x, y, z] = transpose(load(pos[block]), load(pos[i1]), load(pos[i2]), load(pos[i3]));
-                return Block{x,
-                             y,
-                             z,
-                             Lanes{radius[block], radius[i1], radius[i2], radius[i3]},
-                             Mask{phase[block], phase[i1], phase[i2], phase[i3]},
-                             (15u << (end - block)) & 15u};
+                const Lanes r{radius[block], radius[i1], radius[i2], radius[i3]};
+                const Mask ph{phase[block], phase[i1], phase[i2], phase[i3]};
+                return Block{x, y, z, r, ph, (15u << (end - block)) & 15u};
             };
             for (int block = b.first; block < end; block += 4) {
                 const Block k = loadBlock(block);
-                // Bit k: particle k is passed by: of the collider's phase, inside the clear sphere (cheaper
-                // than the shape, and a body's inner particles come first), or a spare lane.
+                // Bit k: particle k is passed by: of the collider's phase, inside the clear sphere, or a spare
+                // lane. The clear sphere is cheaper than the shape, and the layouts put a ball's inner
+                // particles first, so that whole blocks pass.
                 const Lanes dx = k.x - sphereX, dy = k.y - sphereY, dz = k.z - sphereZ;
                 const unsigned passed =
                     laneBits((k.phase == colliderPhase) | (dx * dx + dy * dy + dz * dz < clear2Lanes)) | k.spare;
