@@ -556,6 +556,21 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const Lanes clear2Lanes = splat(clear2);
             const bool box = col.source.shape == ColliderShapeType::Box;
             const BoxLanes boxLanes(col);
+            // The axis whose two faces the body's centre is farthest past: their gap bounds the distance
+            // of most of the body's particles well enough to rule them out (any axis would be right). The
+            // bound holds for particles within 1e30 of the box's centre (and finite radii and thickness):
+            // with the body's centre within 1e29 of it, those whose squared distance from the body's
+            // centre, taken for the clear sphere, is below 1e38 are.
+            int faceAxis = 0;
+            bool faceBound = false;
+            if (box) {
+                const Vec3 fromBox = b.sphereCenter - col.source.position;
+                const Vec3 q = colliderdetail::absVec(col.inverseRotation * fromBox) -
+                               colliderdetail::absVec(col.source.halfExtents);
+                faceAxis = q.y > q.x ? (q.z > q.y ? 2 : 1) : (q.z > q.x ? 2 : 0);
+                const Vec3 a = colliderdetail::absVec(fromBox);
+                faceBound = boxLanes.bounded && a.x < 1e29f && a.y < 1e29f && a.z < 1e29f;
+            }
             const Lanes sphereX = splat(b.sphereCenter.x), sphereY = splat(b.sphereCenter.y),
                         sphereZ = splat(b.sphereCenter.z);
             const int end = b.first + b.count;
@@ -588,12 +603,19 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
                 // lane. The clear sphere is cheaper than the shape, and the layouts put a ball's inner
                 // particles first, so that whole blocks pass.
                 const Lanes dx = k.x - sphereX, dy = k.y - sphereY, dz = k.z - sphereZ;
-                const unsigned passed =
-                    laneBits((k.phase == colliderPhase) | (dx * dx + dy * dy + dz * dz < clear2Lanes)) | k.spare;
+                const Lanes fromCentre2 = dx * dx + dy * dy + dz * dz;
+                const unsigned passed = laneBits((k.phase == colliderPhase) | (fromCentre2 < clear2Lanes)) | k.spare;
                 if (passed == 15u)
                     continue;
-                // Most blocks left are out of reach: their distances alone decide it (for a sphere or a
-                // capsule the unused normals of distance4 are optimised away).
+                // Most blocks left are out of reach: for a box, the gap past the faces nearest the body
+                // tells so for many; then their distances alone decide it (for a sphere or a capsule the
+                // unused normals of distance4 are optimised away).
+                if (faceBound) {
+                    const Lanes bound = boxLanes.distanceBound(faceAxis, k.x, k.y, k.z);
+                    const Mask nearCentre = fromCentre2 < splat(1e38f);
+                    if ((laneBits((bound - k.radius - thickness >= reachLanes) & nearCentre) | passed) == 15u)
+                        continue;
+                }
                 const Lanes distance = box ? boxLanes.distance(k.x, k.y, k.z) : col.distance4(k.x, k.y, k.z).distance;
                 const unsigned inReach = ~(laneBits(distance - k.radius - thickness >= reachLanes) | passed) & 15u;
                 if (inReach == 0u)
