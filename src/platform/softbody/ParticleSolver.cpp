@@ -1,10 +1,12 @@
 #include "platform/softbody/ParticleSolver.h"
 
+#include "platform/softbody/BoxLanes.h"
 #include "platform/softbody/Lanes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -65,34 +67,6 @@ Mat3 addDiagonal(Mat3 m, float e) {
     m.c1.y += e;
     m.c2.z += e;
     return m;
-}
-
-// Which of four particles are out of a box's reach: the distance test of gatherColliderCandidates,
-// lane by lane with the scalar operations in their order, so that it rejects exactly the same particles.
-unsigned boxOutOfReach(const PreparedCollider& col, Lanes px, Lanes py, Lanes pz, const float* radius, float reach) {
-    const Mat3& m = col.inverseRotation;
-    const Vec3 c = col.source.position;
-    const Lanes dx = px - splat(c.x), dy = py - splat(c.y), dz = pz - splat(c.z);
-    const Lanes lx = splat(m.c0.x) * dx + splat(m.c1.x) * dy + splat(m.c2.x) * dz;
-    const Lanes ly = splat(m.c0.y) * dx + splat(m.c1.y) * dy + splat(m.c2.y) * dz;
-    const Lanes lz = splat(m.c0.z) * dx + splat(m.c1.z) * dy + splat(m.c2.z) * dz;
-    const Vec3 h = colliderdetail::absVec(col.source.halfExtents);
-    const Lanes zero = splat(0.0f);
-    const Lanes qx = absLanes(lx) - splat(h.x);
-    const Lanes qy = absLanes(ly) - splat(h.y);
-    const Lanes qz = absLanes(lz) - splat(h.z);
-    // Outside: the length of the outward part (its signs do not change the squares).
-    const Lanes ox = qx < zero ? zero : qx, oy = qy < zero ? zero : qy, oz = qz < zero ? zero : qz;
-    const Lanes len2 = ox * ox + oy * oy + oz * oz;
-    // Inside: the nearest face, the first axis winning ties.
-    Lanes inside = qx;
-    inside = qy > inside ? qy : inside;
-    inside = qz > inside ? qz : inside;
-    const auto outside = (qx > zero) | (qy > zero) | (qz > zero);
-    const Lanes distance = outside ? sqrtLanes(len2) : inside;
-    Lanes r;
-    std::memcpy(&r, radius, sizeof r);
-    return laneBits(distance - r - splat(col.source.thickness) >= splat(reach));
 }
 
 // One walk over a body's particles: the sum of their velocities and the largest squared speed, and with
@@ -556,7 +530,7 @@ float ParticleSolver::velocitySpread(const Body& b) const {
     return std::sqrt(deviation2);
 }
 
-// Flattened: with the shape queries inlined, a particle out of reach skips the normal's work.
+// Flattened: with the shape queries inlined, the normals' work is done only for blocks with a particle in reach.
 __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt) {
     candidates_.clear();
     for (int c = 0; c < static_cast<int>(prepared_.size()); ++c) {
@@ -578,46 +552,84 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const int* const phase = phase_.data();
             const Float4* const pos = positions_.data();
             const float* const radius = radius_.data();
-            const int colliderPhase = col.source.phase;
-            const float thickness = col.source.thickness;
-            const Vec3 sphereCenter = b.sphereCenter;
-            const int end = b.first + b.count;
-            const bool box = col.source.shape == ColliderShapeType::Box;
+            const Mask colliderPhase = Mask{} + col.source.phase;
+            const Lanes thickness = splat(col.source.thickness), reachLanes = splat(reach);
             const Lanes clear2Lanes = splat(clear2);
-            const Lanes sphereLanes = lanesOf(sphereCenter);
-            const Lanes sphereX = splat(sphereCenter.x), sphereY = splat(sphereCenter.y),
-                        sphereZ = splat(sphereCenter.z);
-            // Bit k: particle (block start + k) is out of reach, found four particles at a time (each lane
-            // doing the scalar test's operations in its order): inside the clear sphere, or, for a box, by
-            // the box distance.
-            for (int block = b.first; block < end; block += 4) {
-                const int blockEnd = std::min(block + 4, end);
-                unsigned outOfReach = 0u;
-                if (blockEnd - block == 4) {
-                    const auto [px, py, pz] =
+            const bool box = col.source.shape == ColliderShapeType::Box;
+            const BoxLanes boxLanes(col);
+            // The axis whose two faces the body's centre is farthest past: their gap bounds the distance
+            // of most of the body's particles well enough to rule them out (any axis would be right). The
+            // bound holds for particles within 1e30 of the box's centre (and finite radii and thickness):
+            // with the body's centre within 1e29 of it, those whose squared distance from the body's
+            // centre, taken for the clear sphere, is below 1e38 are.
+            int faceAxis = 0;
+            bool faceBound = false;
+            if (box) {
+                const Vec3 fromBox = b.sphereCenter - col.source.position;
+                const Vec3 q = colliderdetail::absVec(col.inverseRotation * fromBox) -
+                               colliderdetail::absVec(col.source.halfExtents);
+                faceAxis = q.y > q.x ? (q.z > q.y ? 2 : 1) : (q.z > q.x ? 2 : 0);
+                const Vec3 a = colliderdetail::absVec(fromBox);
+                faceBound = boxLanes.bounded && a.x < 1e29f && a.y < 1e29f && a.z < 1e29f;
+            }
+            const Lanes sphereX = splat(b.sphereCenter.x), sphereY = splat(b.sphereCenter.y),
+                        sphereZ = splat(b.sphereCenter.z);
+            const int end = b.first + b.count;
+            // Particle (block + k) in lane k, each lane doing the scalar tests' operations in their order. A
+            // short last block repeats its last particle in the spare lanes, marked in `spare`.
+            struct Block {
+                Lanes x, y, z, radius;
+                Mask phase;
+                unsigned spare;
+            };
+            auto loadBlock = [&](int block) {
+                if (block + 4 <= end) {
+                    const auto [x, y, z] =
                         transpose(load(pos[block]), load(pos[block + 1]), load(pos[block + 2]), load(pos[block + 3]));
-                    if (clear2 > 0.0f) {
-                        const Lanes dx = px - sphereX, dy = py - sphereY, dz = pz - sphereZ;
-                        outOfReach = laneBits(dx * dx + dy * dy + dz * dz < clear2Lanes);
-                    }
-                    if (box && outOfReach != 15u)
-                        outOfReach |= boxOutOfReach(col, px, py, pz, radius + block, reach);
+                    Block k{x, y, z, loadFloats(radius + block), {}, 0u};
+                    std::memcpy(&k.phase, phase + block, sizeof k.phase);
+                    return k;
                 }
-                if (outOfReach == 15u)
+                const int last = end - 1;
+                const int i1 = std::min(block + 1, last), i2 = std::min(block + 2, last),
+                          i3 = std::min(block + 3, last);
+                const auto [x, y, z] = transpose(load(pos[block]), load(pos[i1]), load(pos[i2]), load(pos[i3]));
+                const Lanes r{radius[block], radius[i1], radius[i2], radius[i3]};
+                const Mask ph{phase[block], phase[i1], phase[i2], phase[i3]};
+                return Block{x, y, z, r, ph, (15u << (end - block)) & 15u};
+            };
+            for (int block = b.first; block < end; block += 4) {
+                const Block k = loadBlock(block);
+                // Bit k: particle k is passed by: of the collider's phase, inside the clear sphere, or a spare
+                // lane. The clear sphere is cheaper than the shape, and the layouts put a ball's inner
+                // particles first, so that whole blocks pass.
+                const Lanes dx = k.x - sphereX, dy = k.y - sphereY, dz = k.z - sphereZ;
+                const Lanes fromCentre2 = dx * dx + dy * dy + dz * dz;
+                const unsigned passed = laneBits((k.phase == colliderPhase) | (fromCentre2 < clear2Lanes)) | k.spare;
+                if (passed == 15u)
                     continue;
-                for (int i = block; i < blockEnd; ++i) {
-                    if (phase[i] == colliderPhase || (outOfReach >> (i - block) & 1u))
+                // Most blocks left are out of reach: for a box, the gap past the faces nearest the body
+                // tells so for many; then their distances alone decide it (for a sphere or a capsule the
+                // unused normals of distance4 are optimised away).
+                if (faceBound) {
+                    const Lanes bound = boxLanes.distanceBound(faceAxis, k.x, k.y, k.z);
+                    const Mask nearCentre = fromCentre2 < splat(1e38f);
+                    if ((laneBits((bound - k.radius - thickness >= reachLanes) & nearCentre) | passed) == 15u)
                         continue;
-                    const Lanes p = clearSpare(load(pos[i]));
-                    const Lanes fromCentre = p - sphereLanes;
-                    if (dot3(fromCentre, fromCentre) < clear2)
-                        continue;
-                    const SurfaceLanes sd = col.distanceLanes(p);
-                    if (sd.distance - radius[i] - thickness >= reach)
-                        continue;
-                    const Lanes surface = p - sd.normal * splat(sd.distance);
-                    candidates_.push_back(
-                        {i, c, vec3Of(sd.normal), dot3(sd.normal, surface), sd.distance >= 0.0f, 0.0f});
+                }
+                const Lanes distance = box ? boxLanes.distance(k.x, k.y, k.z) : col.distance4(k.x, k.y, k.z).distance;
+                const unsigned inReach = ~(laneBits(distance - k.radius - thickness >= reachLanes) | passed) & 15u;
+                if (inReach == 0u)
+                    continue;
+                const SurfaceLanes4 sd = col.distance4(k.x, k.y, k.z);
+                // The start plane through the nearest surface point, dot(normal, p - normal * distance).
+                const Lanes sx = k.x - sd.normalX * sd.distance, sy = k.y - sd.normalY * sd.distance,
+                            sz = k.z - sd.normalZ * sd.distance;
+                const Lanes plane = sd.normalX * sx + sd.normalY * sy + sd.normalZ * sz;
+                for (unsigned bits = inReach; bits != 0u; bits &= bits - 1u) {
+                    const int lane = __builtin_ctz(bits);
+                    candidates_.push_back({block + lane, c, Vec3{sd.normalX[lane], sd.normalY[lane], sd.normalZ[lane]},
+                                           plane[lane], sd.distance[lane] >= 0.0f, 0.0f});
                 }
             }
             if (b.asleep && col.moving())
@@ -1281,22 +1293,64 @@ void ParticleSolver::finishSubstep(Body& b, float h) {
     b.passVelocitiesReady = true;
 }
 
-// Flattened so that the shape query of every contact is inlined.
+// Flattened so that the shape queries are inlined. Candidates come in collider order, so runs of them
+// share a collider: up to four of a run are queried at once, candidate k in lane k (a short group repeats
+// its first candidate in the spare lanes, and leaves them unreported). Every contact is written, in place.
 __attribute__((flatten)) void ParticleSolver::reportContacts() {
-    contacts_.clear();
-    for (const ColliderCandidate& c : candidates_) {
-        const PreparedCollider& col = prepared_[c.collider];
-        const Lanes p = clearSpare(load(positions_[c.particle]));
-        const SurfaceLanes sd = col.distanceLanes(p);
-        Lanes n = sd.normal;
-        float surfaceGap = sd.distance;
-        if (c.startedOutside && sd.distance < 0.0f) {
-            n = lanesOf(c.startNormal);
-            surfaceGap = dot3(n, p) - c.startPlane;
+    static_assert(offsetof(SolverContact, normal) == offsetof(SolverContact, distance) + 4 &&
+                      offsetof(SolverContact, point) == offsetof(SolverContact, impulse) + 4 && sizeof(Vec3) == 12,
+                  "a contact's distance and normal, and its impulse and point, are four floats in a row each");
+    const int n = static_cast<int>(candidates_.size());
+    contacts_.resize(candidates_.size());
+    const ColliderCandidate* const cands = candidates_.data();
+    SolverContact* const out = contacts_.data();
+    for (int first = 0; first < n;) {
+        const int collider = cands[first].collider;
+        // In collider order, a fourth candidate of the first's collider means that all four share it.
+        int count = 4;
+        if (first + 4 > n || cands[first + 3].collider != collider) {
+            count = 1;
+            while (count < 3 && first + count < n && cands[first + count].collider == collider)
+                ++count;
         }
-        const float r = radius_[c.particle];
-        contacts_.push_back({c.particle, col.source.index, surfaceGap - r - col.source.thickness, vec3Of(n), c.impulse,
-                             vec3Of(p - n * splat(r))});
+        const PreparedCollider& col = prepared_[collider];
+        const ColliderCandidate* const c = cands + first;
+        const int particle[4] = {c[0].particle, c[count > 1 ? 1 : 0].particle, c[count > 2 ? 2 : 0].particle,
+                                 c[count > 3 ? 3 : 0].particle};
+        Lanes px = load(positions_[particle[0]]), py = load(positions_[particle[1]]),
+              pz = load(positions_[particle[2]]), pw = load(positions_[particle[3]]);
+        transposeRows(px, py, pz, pw);
+        const SurfaceLanes4 sd = col.distance4(px, py, pz);
+        Lanes nx = sd.normalX, ny = sd.normalY, nz = sd.normalZ, surfaceGap = sd.distance;
+        // Came from outside and is now inside: the contact is on the side it came from, as the solve had it.
+        if (const unsigned inside = laneBits(sd.distance < splat(0.0f)); inside != 0u) {
+            for (int k = 0; k < count; ++k)
+                if (c[k].startedOutside && (inside >> k & 1u)) {
+                    nx[k] = c[k].startNormal.x;
+                    ny[k] = c[k].startNormal.y;
+                    nz[k] = c[k].startNormal.z;
+                    surfaceGap[k] = Vec3::dot(c[k].startNormal, Vec3{px[k], py[k], pz[k]}) - c[k].startPlane;
+                }
+        }
+        const Lanes r{radius_[particle[0]], radius_[particle[1]], radius_[particle[2]], radius_[particle[3]]};
+        Lanes gap = surfaceGap - r - splat(col.source.thickness);
+        Lanes qx = px - nx * r, qy = py - ny * r, qz = pz - nz * r;
+        // Turned into rows: (distance, normal) and (impulse, point) of contact k, each four floats in a row
+        // in SolverContact.
+        Lanes impulse{c[0].impulse, c[count > 1 ? 1 : 0].impulse, c[count > 2 ? 2 : 0].impulse,
+                      c[count > 3 ? 3 : 0].impulse};
+        transposeRows(gap, nx, ny, nz);
+        transposeRows(impulse, qx, qy, qz);
+        const Lanes distanceNormal[4] = {gap, nx, ny, nz}, impulsePoint[4] = {impulse, qx, qy, qz};
+        for (int k = 0; k < count; ++k) {
+            SolverContact& contact = out[first + k];
+            contact.particle = particle[k];
+            contact.collider = col.source.index;
+            unsigned char* const bytes = reinterpret_cast<unsigned char*>(&contact);
+            std::memcpy(bytes + offsetof(SolverContact, distance), &distanceNormal[k], sizeof(Lanes));
+            std::memcpy(bytes + offsetof(SolverContact, impulse), &impulsePoint[k], sizeof(Lanes));
+        }
+        first += count;
     }
 }
 

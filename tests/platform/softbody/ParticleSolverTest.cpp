@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jf {
 
@@ -254,6 +258,122 @@ TEST(ParticleSolverTest, RestingContactImpulsesCarryTheBodysWeight) {
     for (const SolverContact& c : solver.contacts())
         impulse += c.impulse;
     EXPECT_NEAR(impulse, 2.0f * 9.81f * 0.02f, 0.05f * 2.0f * 9.81f * 0.02f);
+}
+
+// Bodies of odd particle counts (so that blocks of four straddle bodies and end short) among colliders of
+// every shape, side by side in the collider list (so that the contacts of one collider end where the next
+// one's begin).
+struct ContactScene {
+    ParticleSolver solver;
+    std::vector<SolverCollider> colliders;
+
+    ContactScene() {
+        SolverCollider floor = floorBox();
+        floor.index = 3;
+        floor.thickness = 0.01f;
+        SolverCollider ball;
+        ball.shape = ColliderShapeType::Sphere;
+        ball.position = {-2, 0.5f, 0};
+        ball.radius = 0.6f;
+        ball.index = 5;
+        SolverCollider peg;
+        peg.shape = ColliderShapeType::Capsule;
+        peg.position = {2, 0.4f, 0.2f};
+        peg.rotation = Quat::euler(10, 30, 15);
+        peg.radius = 0.25f;
+        peg.halfHeight = 0.6f;
+        peg.axis = 0;
+        peg.thickness = 0.02f;
+        peg.index = 1;
+        SolverCollider ramp;
+        ramp.position = {0, 0.8f, 2};
+        ramp.rotation = Quat::euler(20, 5, -25);
+        ramp.halfExtents = {0.8f, 0.1f, 0.6f};
+        ramp.index = 8;
+        SolverCollider sensor;
+        sensor.shape = ColliderShapeType::Sphere;
+        sensor.position = {0, 0.3f, 0};
+        sensor.radius = 0.8f;
+        sensor.trigger = true;
+        sensor.index = 2;
+        SolverCollider ghost = floorBox(2); // bodies of phase 2 fall through the floor
+        ghost.index = 9;
+        colliders = {floor, ball, peg, ramp, sensor, ghost};
+        solver.setColliders(colliders);
+        const Vec3 spots[] = {{-2, 1.6f, 0.1f}, {2, 1.4f, 0.2f}, {0.1f, 1.8f, 2}, {0, 1.2f, 0}, {0.4f, 2.2f, 0}};
+        const int counts[] = {37, 61, 250, 45, 18};
+        for (int k = 0; k < 5; ++k) {
+            const ParticleLayout layout = ballLayoutWithCount(0.35f, counts[k]);
+            BodyDescription d;
+            d.restPositions = layout.positions;
+            d.particleRadius = layout.particleRadius;
+            d.position = spots[k];
+            d.phase = k == 3 ? 2 : 1;
+            solver.addBody(d);
+        }
+    }
+    const SolverCollider* collider(int index) const {
+        for (const SolverCollider& c : colliders)
+            if (c.index == index)
+                return &c;
+        return nullptr;
+    }
+};
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Every particle of another phase within the collision margin of a collider when a step starts is reported
+// in that step, in collider order and then particle order, with the shape's own distance and normal at the
+// particle where it is outside the shape (inside, the contact keeps the side the particle came from).
+TEST(ParticleSolverTest, ContactsGiveEachNearParticleTheShapesDistanceAndNormalInOrder) {
+    ContactScene scene;
+    ParticleSolver& solver = scene.solver;
+    const float margin = solver.parameters().collisionMargin;
+    int checked = 0;
+    for (int step = 0; step < 150; ++step) {
+        std::vector<std::pair<int, int>> near; // (position in the collider list, particle)
+        for (int c = 0; c < static_cast<int>(scene.colliders.size()); ++c) {
+            const SolverCollider& col = scene.colliders[c];
+            for (int i = 0; i < solver.capacity(); ++i) {
+                const BodyId body = solver.particleBody(i);
+                if (!solver.hasBody(body) || solver.bodyPhase(body) == col.phase)
+                    continue;
+                const float d = signedDistance(col, solver.positions()[i].xyz()).distance;
+                if (d - solver.particleRadius(i) - col.thickness < margin)
+                    near.emplace_back(c, i);
+            }
+        }
+        solver.step(0.02f);
+        std::vector<std::pair<int, int>> reported;
+        for (const SolverContact& contact : solver.contacts()) {
+            const SolverCollider* col = scene.collider(contact.collider);
+            ASSERT_NE(col, nullptr) << contact.collider;
+            ASSERT_NE(solver.bodyPhase(solver.particleBody(contact.particle)), col->phase);
+            reported.emplace_back(static_cast<int>(col - scene.colliders.data()), contact.particle);
+            const Vec3 p = solver.positions()[contact.particle].xyz();
+            const SurfaceDistance sd = signedDistance(*col, p);
+            if (sd.distance < 0.0f)
+                continue;
+            const float r = solver.particleRadius(contact.particle);
+            const Vec3 point = p - sd.normal * r;
+            EXPECT_EQ(bitsOf(contact.distance), bitsOf(sd.distance - r - col->thickness)) << "step " << step;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(bitsOf(contact.normal[k]), bitsOf(sd.normal[k])) << "step " << step << ", axis " << k;
+                EXPECT_EQ(bitsOf(contact.point[k]), bitsOf(point[k])) << "step " << step << ", axis " << k;
+            }
+            ++checked;
+        }
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end())) << "step " << step;
+        EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end()) << "step " << step;
+        for (const auto& pair : near)
+            EXPECT_TRUE(std::binary_search(reported.begin(), reported.end(), pair))
+                << "step " << step << ": particle " << pair.second << " at collider " << pair.first;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(ParticleSolverTest, TeleportedParticleKeepsItsVelocity) {
