@@ -42,6 +42,27 @@ PreparedCollider::PreparedCollider(const SolverCollider& collider) : source(coll
     linearVelocityLanes = lanesOf(collider.linearVelocity);
     angularVelocityYzx = lanesOf({w.y, w.z, w.x});
     angularVelocityZxy = lanesOf({w.z, w.x, w.y});
+    const Mat3& inv = inverseRotation;
+    const Mat3& rot = rotation;
+    const float inverseRows[9] = {inv.c0.x, inv.c1.x, inv.c2.x, inv.c0.y, inv.c1.y,
+                                  inv.c2.y, inv.c0.z, inv.c1.z, inv.c2.z};
+    const float rotationRows[9] = {rot.c0.x, rot.c1.x, rot.c2.x, rot.c0.y, rot.c1.y,
+                                   rot.c2.y, rot.c0.z, rot.c1.z, rot.c2.z};
+    const Vec3 half = absVec(collider.halfExtents);
+    gapBoundHolds = true;
+    for (int k = 0; k < 3; ++k) {
+        splats.position[k] = simd::splat(collider.position[k]);
+        splats.halfExtents[k] = simd::splat(half[k]);
+        splats.segmentAxis[k] = simd::splat(segmentAxis[k]);
+        splats.linearVelocity[k] = simd::splat(collider.linearVelocity[k]);
+        splats.angularVelocity[k] = simd::splat(w[k]);
+        gapBoundHolds = gapBoundHolds && half[k] <= 1e30f;
+    }
+    for (int k = 0; k < 9; ++k) {
+        splats.inverseRotation[k] = simd::splat(inverseRows[k]);
+        splats.rotation[k] = simd::splat(rotationRows[k]);
+        gapBoundHolds = gapBoundHolds && std::fabs(inverseRows[k]) <= 2.0f;
+    }
 }
 
 bool PreparedCollider::segmentEnters(Vec3 from, Vec3 to) const {

@@ -62,6 +62,18 @@ struct PreparedCollider {
     simd::Lanes positionLanes{}, segmentAxisLanes{}, halfExtentLanes{}; // half extents as magnitudes
     simd::Lanes rotationLanes[3]{}, inverseRotationLanes[3]{};          // columns
     simd::Lanes linearVelocityLanes{}, angularVelocityYzx{}, angularVelocityZxy{};
+    // The frame's numbers each repeated across four lanes, for the four-point queries.
+    struct Splats {
+        simd::Lanes position[3];
+        simd::Lanes inverseRotation[9]; // row by row: local[k] = row k times (point - position)
+        simd::Lanes rotation[9];        // row by row
+        simd::Lanes halfExtents[3];     // magnitudes
+        simd::Lanes segmentAxis[3];
+        simd::Lanes linearVelocity[3], angularVelocity[3];
+    } splats{};
+    // Whether boxGapBound4 holds for this frame: rotation entries of at most 2 and half sizes of at most 1e30
+    // (any rotation of a unit quaternion and any sensible box).
+    bool gapBoundHolds = false;
 
     PreparedCollider() = default;
     explicit PreparedCollider(const SolverCollider& collider);
@@ -72,6 +84,26 @@ struct PreparedCollider {
     // distance() of four points given by their coordinates, point k in lane k, with the scalar operations
     // of each done in its lane: the same bits, and no branch on the points.
     SurfaceLanes4 distance4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const;
+    // For a box, a lower bound of distance4's distances, much cheaper: the gap past the box's two faces
+    // across `axis` (0 to 2), |local[axis]| - half extent, less 2^-60. It holds in floats where
+    // gapBoundHolds and the point is within 1e30 of the centre along each axis; there a test `bound >= x`
+    // (or `bound - a - b >= x` for finite a and b, as subtraction rounds monotonically) passes only where
+    // the same test of the distance passes.
+    //
+    // Why: the local coordinates and gaps are then finite, and the gap is at most the distance. Inside,
+    // the distance is the largest gap. Outside, it is the rounded square root of a rounded sum of squares
+    // of the outward parts: at least the rounded root of the rounded square of this axis' outward part,
+    // which is that part exactly unless the square underflows (one that overflows makes the distance
+    // infinite). Taking 2^-60 off covers that: a gap below it comes out negative, and the distance outside
+    // is 0 or more.
+    simd::Lanes boxGapBound4(int axis, simd::Lanes x, simd::Lanes y, simd::Lanes z) const {
+        const simd::Lanes* m = splats.inverseRotation + 3 * axis;
+        const simd::Lanes* c = splats.position;
+        const simd::Lanes dx = x - c[0], dy = y - c[1], dz = z - c[2];
+        // distance4's operations for this axis, in its order.
+        const simd::Lanes gap = simd::absLanes(m[0] * dx + m[1] * dy + m[2] * dz) - splats.halfExtents[axis];
+        return gap - simd::splat(0x1p-60f);
+    }
     // velocityAt() the same way.
     simd::Lanes velocityAtLanes(simd::Lanes point) const {
         const simd::Lanes d = point - positionLanes;
@@ -208,29 +240,30 @@ inline SurfaceLanes4 PreparedCollider::distance4(simd::Lanes x, simd::Lanes y, s
     using simd::Lanes;
     using simd::Mask;
     using simd::splat;
-    const Lanes px = splat(source.position.x), py = splat(source.position.y), pz = splat(source.position.z);
+    const Lanes* const c = splats.position;
     switch (source.shape) {
     case ColliderShapeType::Sphere:
-        return colliderdetail::sphereDistance4(px, py, pz, source.radius, x, y, z);
+        return colliderdetail::sphereDistance4(c[0], c[1], c[2], source.radius, x, y, z);
     case ColliderShapeType::Capsule: {
-        const Lanes ax = splat(segmentAxis.x), ay = splat(segmentAxis.y), az = splat(segmentAxis.z);
-        const Lanes along = (x - px) * ax + (y - py) * ay + (z - pz) * az;
+        const Lanes* const a = splats.segmentAxis;
+        const Lanes along = (x - c[0]) * a[0] + (y - c[1]) * a[1] + (z - c[2]) * a[2];
         // std::clamp's comparisons, in its order.
         const Lanes lo = splat(-source.halfHeight), hi = splat(source.halfHeight);
         const Lanes t = along < lo ? lo : (hi < along ? hi : along);
-        return colliderdetail::sphereDistance4(px + ax * t, py + ay * t, pz + az * t, source.radius, x, y, z);
+        return colliderdetail::sphereDistance4(c[0] + a[0] * t, c[1] + a[1] * t, c[2] + a[2] * t, source.radius, x, y,
+                                               z);
     }
     case ColliderShapeType::Box:
         break;
     }
-    const Lanes dx = x - px, dy = y - py, dz = z - pz;
-    const Mat3& inv = inverseRotation;
-    const Lanes lx = splat(inv.c0.x) * dx + splat(inv.c1.x) * dy + splat(inv.c2.x) * dz;
-    const Lanes ly = splat(inv.c0.y) * dx + splat(inv.c1.y) * dy + splat(inv.c2.y) * dz;
-    const Lanes lz = splat(inv.c0.z) * dx + splat(inv.c1.z) * dy + splat(inv.c2.z) * dz;
-    const Lanes qx = simd::absLanes(lx) - splat(halfExtentLanes[0]);
-    const Lanes qy = simd::absLanes(ly) - splat(halfExtentLanes[1]);
-    const Lanes qz = simd::absLanes(lz) - splat(halfExtentLanes[2]);
+    const Lanes dx = x - c[0], dy = y - c[1], dz = z - c[2];
+    const Lanes* const m = splats.inverseRotation;
+    const Lanes lx = m[0] * dx + m[1] * dy + m[2] * dz;
+    const Lanes ly = m[3] * dx + m[4] * dy + m[5] * dz;
+    const Lanes lz = m[6] * dx + m[7] * dy + m[8] * dz;
+    const Lanes qx = simd::absLanes(lx) - splats.halfExtents[0];
+    const Lanes qy = simd::absLanes(ly) - splats.halfExtents[1];
+    const Lanes qz = simd::absLanes(lz) - splats.halfExtents[2];
     const Lanes zero = splat(0.0f);
     // Outside: the nearest surface point's direction.
     const Mask outside = (qx > zero) | (qy > zero) | (qz > zero);
@@ -246,10 +279,9 @@ inline SurfaceLanes4 PreparedCollider::distance4(simd::Lanes x, simd::Lanes y, s
     const Lanes nx = outside ? ox / len : (alongX ? sx : zero);
     const Lanes ny = outside ? oy / len : (alongY ? sy : zero);
     const Lanes nz = outside ? oz / len : (alongZ ? sz : zero);
-    const Mat3& r = rotation;
-    return {outside ? len : (alongZ ? qz : nearest), splat(r.c0.x) * nx + splat(r.c1.x) * ny + splat(r.c2.x) * nz,
-            splat(r.c0.y) * nx + splat(r.c1.y) * ny + splat(r.c2.y) * nz,
-            splat(r.c0.z) * nx + splat(r.c1.z) * ny + splat(r.c2.z) * nz};
+    const Lanes* const r = splats.rotation;
+    return {outside ? len : (alongZ ? qz : nearest), r[0] * nx + r[1] * ny + r[2] * nz,
+            r[3] * nx + r[4] * ny + r[5] * nz, r[6] * nx + r[7] * ny + r[8] * nz};
 }
 
 } // namespace jf

@@ -1,6 +1,5 @@
 #include "platform/softbody/ParticleSolver.h"
 
-#include "platform/softbody/BoxLanes.h"
 #include "platform/softbody/Lanes.h"
 
 #include <algorithm>
@@ -556,7 +555,6 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
             const Lanes thickness = splat(col.source.thickness), reachLanes = splat(reach);
             const Lanes clear2Lanes = splat(clear2);
             const bool box = col.source.shape == ColliderShapeType::Box;
-            const BoxLanes boxLanes(col);
             // The axis whose two faces the body's centre is farthest past: their gap bounds the distance
             // of most of the body's particles well enough to rule them out (any axis would be right). The
             // bound holds for particles within 1e30 of the box's centre (and finite radii and thickness):
@@ -570,7 +568,7 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
                                colliderdetail::absVec(col.source.halfExtents);
                 faceAxis = q.y > q.x ? (q.z > q.y ? 2 : 1) : (q.z > q.x ? 2 : 0);
                 const Vec3 a = colliderdetail::absVec(fromBox);
-                faceBound = boxLanes.bounded && a.x < 1e29f && a.y < 1e29f && a.z < 1e29f;
+                faceBound = col.gapBoundHolds && a.x < 1e29f && a.y < 1e29f && a.z < 1e29f;
             }
             const Lanes sphereX = splat(b.sphereCenter.x), sphereY = splat(b.sphereCenter.y),
                         sphereZ = splat(b.sphereCenter.z);
@@ -612,12 +610,12 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
                 // tells so for many; then their distances alone decide it (for a sphere or a capsule the
                 // unused normals of distance4 are optimised away).
                 if (faceBound) {
-                    const Lanes bound = boxLanes.distanceBound(faceAxis, k.x, k.y, k.z);
+                    const Lanes bound = col.boxGapBound4(faceAxis, k.x, k.y, k.z);
                     const Mask nearCentre = fromCentre2 < splat(1e38f);
                     if ((laneBits((bound - k.radius - thickness >= reachLanes) & nearCentre) | passed) == 15u)
                         continue;
                 }
-                const Lanes distance = box ? boxLanes.distance(k.x, k.y, k.z) : col.distance4(k.x, k.y, k.z).distance;
+                const Lanes distance = col.distance4(k.x, k.y, k.z).distance;
                 const unsigned inReach = ~(laneBits(distance - k.radius - thickness >= reachLanes) | passed) & 15u;
                 if (inReach == 0u)
                     continue;
@@ -1192,11 +1190,12 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
             }
         }
         // Coulomb friction against the shape's surface velocity.
-        const Vec3 cp = col.source.position, w = col.source.angularVelocity, v = col.source.linearVelocity;
-        const Lanes dx = px - splat(cp.x), dy = py - splat(cp.y), dz = pz - splat(cp.z);
-        const Lanes vx = splat(v.x) + (splat(w.y) * dz - splat(w.z) * dy);
-        const Lanes vy = splat(v.y) + (splat(w.z) * dx - splat(w.x) * dz);
-        const Lanes vz = splat(v.z) + (splat(w.x) * dy - splat(w.y) * dx);
+        const Lanes *const cp = col.splats.position, *const w = col.splats.angularVelocity,
+                           *const v = col.splats.linearVelocity;
+        const Lanes dx = px - cp[0], dy = py - cp[1], dz = pz - cp[2];
+        const Lanes vx = v[0] + (w[1] * dz - w[2] * dy);
+        const Lanes vy = v[1] + (w[2] * dx - w[0] * dz);
+        const Lanes vz = v[2] + (w[0] * dy - w[1] * dx);
         const Lanes rx = (px - qx) - vx * hLanes, ry = (py - qy) - vy * hLanes, rz = (pz - qz) - vz * hLanes;
         const Lanes along = rx * nx + ry * ny + rz * nz;
         const Lanes tx = rx - nx * along, ty = ry - ny * along, tz = rz - nz * along;
