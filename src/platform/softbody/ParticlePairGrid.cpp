@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace jf {
 namespace {
@@ -14,10 +15,6 @@ using namespace simd;
 
 constexpr long MAX_GRID_CELLS = 1 << 15;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
-
-bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
-    return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
-}
 
 // For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
 constexpr Mask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
@@ -114,8 +111,7 @@ Vec3 highest(const Lanes (&hi)[3]) {
 
 void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const Float4> velocities,
                             std::span<const BodyPairQuery> queries, float margin, float dt) {
-    pairs_.clear();
-    pairKeys_.clear();
+    pairCount_ = 0;
     pairStart_.assign(queries.size() + 1, 0);
     if (queries.empty())
         return;
@@ -150,7 +146,7 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     }
     for (size_t q = 0; q < queries.size(); ++q) {
         findPairs(velocities, queries[q], margin, dt);
-        pairStart_[q + 1] = static_cast<int>(pairs_.size());
+        pairStart_[q + 1] = static_cast<int>(pairCount_);
     }
 }
 
@@ -249,85 +245,109 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     }
     if (entryCount == 0)
         return;
-    // Padding: lanes past the last entry are masked off, so their values never matter.
-    for (int k = entryCount; k < entryCount + 3; ++k)
-        entryX_[k] = entryY_[k] = entryZ_[k] = 0.0f;
     entryCells_.resize(static_cast<size_t>(entryCount));
     entryKeys_.resize(static_cast<size_t>(entryCount));
+    entryOrder_.resize(static_cast<size_t>(entryCount));
     Vec3 nearMin{1e30f, 1e30f, 1e30f}, nearMax{-1e30f, -1e30f, -1e30f};
     for (int e = 0; e < entryCount; ++e) {
         const Vec3 p{entryX_[e], entryY_[e], entryZ_[e]};
         entryKeys_[e] = cellIndex(p, entryCells_[e]);
         nearMin = Vec3::min(nearMin, p);
         nearMax = Vec3::max(nearMax, p);
+        // The entries come by i: an insertion by cell index alone keeps those of a cell by i.
+        int m = e;
+        for (; m > 0 && entryKeys_[entryOrder_[m - 1]] > entryKeys_[e]; --m)
+            entryOrder_[m] = entryOrder_[m - 1];
+        entryOrder_[m] = e;
     }
+    // Scanned in that order, the entries within range of a particle of b come in the order of its pairs.
+    sortedX_.resize(room);
+    sortedY_.resize(room);
+    sortedZ_.resize(room);
+    sortedEntries_.resize(static_cast<size_t>(entryCount));
+    for (int k = 0; k < entryCount; ++k) {
+        const int e = entryOrder_[k];
+        const int i = entries_[e];
+        const Float4& v = velocities[i];
+        sortedX_[k] = entryX_[e];
+        sortedY_[k] = entryY_[e];
+        sortedZ_[k] = entryZ_[e];
+        sortedEntries_[k] = {entryX_[e], entryY_[e], entryZ_[e], v.x, v.y, v.z, entryCells_[e], i};
+    }
+    // Padding: lanes past the last entry are NaN, which is within range of nothing.
+    for (int k = entryCount; k < entryCount + 3; ++k)
+        sortedX_[k] = sortedY_[k] = sortedZ_[k] = std::numeric_limits<float>::quiet_NaN();
     // A particle of b farther than `widen` from those entries' bounds along an axis meets none of them.
     nearMin -= Vec3::one() * widen;
     nearMax += Vec3::one() * widen;
-
-    const float range2 = range * range;
-    // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
-    const int* const entries = entries_.data();
-    const float* const gx = entryX_.data();
-    const float* const gy = entryY_.data();
-    const float* const gz = entryZ_.data();
-    const GridCell* const cells = entryCells_.data();
-    const std::uint32_t* const entryKeys = entryKeys_.data();
-    const Lanes range2Lanes = splat(range2);
-    hits_.resize(static_cast<size_t>(entryCount) / 4 + 1);
-    unsigned* const hits = hits_.data();
+    near_.resize(candidates_.size());
+    int nearCount = 0;
     for (const int j : candidates_) {
         const Vec3 p{xs[j], ys[j], zs[j]};
-        if (!inside(p, nearMin, nearMax))
-            continue;
-        const Vec3 vj = velocities[j].xyz();
-        const Lanes px = splat(p.x), py = splat(p.y), pz = splat(p.z);
-        GridCell jCell;
-        cellIndex(p, jCell);
-        const size_t firstOfJ = pairs_.size();
-        // Four entries at a time; each lane does the scalar (q - p).sqrLength(). Groups of four with an
-        // entry within range are noted without a branch (the group's start and lane bits in one word),
-        // then looked at one by one.
-        int hitCount = 0;
+        const Float4& v = velocities[j];
+        SearchParticle& out = near_[nearCount];
+        out = {p.x, p.y, p.z, v.x, v.y, v.z, {}, j};
+        cellIndex(p, out.cell);
+        nearCount += static_cast<int>((p.x >= nearMin.x) & (p.x <= nearMax.x) & (p.y >= nearMin.y) &
+                                      (p.y <= nearMax.y) & (p.z >= nearMin.z) & (p.z <= nearMax.z));
+    }
+
+    // Each near particle against four entries at a time; each lane does the scalar (q - p).sqrLength().
+    // The entries within range are appended with one store from a table of lane lists, then tested one by
+    // one. A particle's hits fit in the room left, or those noted so far are tested first.
+    const Lanes range2Lanes = splat(range * range);
+    const size_t hitRoom = std::max<size_t>(1024, static_cast<size_t>(entryCount) + 4);
+    hitEntries_.resize(hitRoom);
+    hitNear_.resize(hitRoom);
+    int* const hitEntries = hitEntries_.data();
+    int* const hitNear = hitNear_.data();
+    const float* const gx = sortedX_.data();
+    const float* const gy = sortedY_.data();
+    const float* const gz = sortedZ_.data();
+    int hitCount = 0;
+    auto testHits = [&] {
+        if (pairs_.size() < pairCount_ + static_cast<size_t>(hitCount))
+            pairs_.resize(std::max(pairs_.size() * 2, pairCount_ + static_cast<size_t>(hitCount)));
+        ParticleIndexPair* const out = pairs_.data();
+        const SearchParticle* const entries = sortedEntries_.data();
+        const SearchParticle* const nearB = near_.data();
+        size_t n = pairCount_;
+        for (int h = 0; h < hitCount; ++h) {
+            const SearchParticle& a = entries[hitEntries[h]];
+            const SearchParticle& b = nearB[hitNear[h]];
+            // The same operations as the lane's, so the same squared distance.
+            const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            const Vec3 dv{a.vx - b.vx, a.vy - b.vy, a.vz - b.vz};
+            const float reach = rr + margin + std::min(dv.length() * dt, rr);
+            // A pair within range yet two cells apart (possible only by rounding at a cell face) is left
+            // out, so that the pairs found do not depend on how the candidates are read.
+            const bool touches = (static_cast<unsigned>(a.cell.x - b.cell.x + 1) <= 2u) &
+                                 (static_cast<unsigned>(a.cell.y - b.cell.y + 1) <= 2u) &
+                                 (static_cast<unsigned>(a.cell.z - b.cell.z + 1) <= 2u);
+            out[n] = {a.index, b.index};
+            n += static_cast<size_t>((d2 < reach * reach) & touches);
+        }
+        pairCount_ = n;
+        hitCount = 0;
+    };
+    for (int c = 0; c < nearCount; ++c) {
+        if (static_cast<size_t>(hitCount + entryCount + 4) > hitRoom)
+            testHits();
+        const SearchParticle& b = near_[c];
+        const Lanes px = splat(b.x), py = splat(b.y), pz = splat(b.z);
+        const Mask nearLanes = {c, c, c, c};
         for (int e = 0; e < entryCount; e += 4) {
             const Lanes dx = loadFloats(gx + e) - px, dy = loadFloats(gy + e) - py, dz = loadFloats(gz + e) - pz;
             const Lanes d2 = dx * dx + dy * dy + dz * dz;
-            const unsigned near = laneBits((d2 < range2Lanes) & tailMask(entryCount - e));
-            hits[hitCount] = static_cast<unsigned>(e) << 4 | near;
-            hitCount += static_cast<int>(near != 0);
-        }
-        for (int h = 0; h < hitCount; ++h) {
-            for (unsigned near = hits[h] & 15u; near != 0; near &= near - 1u) {
-                const int e = static_cast<int>(hits[h] >> 4) + __builtin_ctz(near);
-                const int i = entries[e];
-                // The same operations as the lane's, so the same squared distance.
-                const float dx = gx[e] - p.x, dy = gy[e] - p.y, dz = gz[e] - p.z;
-                const float d2 = dx * dx + dy * dy + dz * dz;
-                const float reach = rr + margin + std::min((velocities[i].xyz() - vj).length() * dt, rr);
-                // A pair within range yet two cells apart (possible only by rounding at a cell face) is
-                // left out, so that the pairs found do not depend on how the candidates are read.
-                if (!(d2 < reach * reach) || !cells[e].touches(jCell))
-                    continue;
-                pairKeys_.push_back(entryKeys[e]);
-                pairs_.push_back({i, j});
-            }
-        }
-        // j's pairs go by the cell of i, then by i (an insertion sort: few pairs).
-        ParticleIndexPair* const found = pairs_.data() + firstOfJ;
-        const int n = static_cast<int>(pairs_.size() - firstOfJ);
-        std::uint32_t* const keys = pairKeys_.data() + (pairKeys_.size() - static_cast<size_t>(n));
-        for (int k = 1; k < n; ++k) {
-            const ParticleIndexPair pair = found[k];
-            const std::uint32_t key = keys[k];
-            int m = k;
-            for (; m > 0 && (keys[m - 1] > key || (keys[m - 1] == key && found[m - 1].i > pair.i)); --m) {
-                found[m] = found[m - 1];
-                keys[m] = keys[m - 1];
-            }
-            found[m] = pair;
-            keys[m] = key;
+            const unsigned bits = laneBits(d2 < range2Lanes);
+            const Mask picked = SET_LANES[bits] + Mask{e, e, e, e};
+            std::memcpy(hitEntries + hitCount, &picked, sizeof picked);
+            std::memcpy(hitNear + hitCount, &nearLanes, sizeof nearLanes);
+            hitCount += LANE_COUNT[bits];
         }
     }
+    testHits();
 }
 
 } // namespace jf

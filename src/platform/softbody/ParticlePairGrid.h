@@ -56,9 +56,13 @@ private:
     // A cell of the grid that orders one body pair's pairs.
     struct GridCell {
         int x, y, z;
-        bool touches(const GridCell& o) const {
-            return std::abs(x - o.x) <= 1 && std::abs(y - o.y) <= 1 && std::abs(z - o.z) <= 1;
-        }
+    };
+    // A particle taking part in the search of one body pair, with what a pair test reads of it in one place.
+    struct SearchParticle {
+        float x, y, z;
+        float vx, vy, vz;
+        GridCell cell;
+        int index;
     };
     std::vector<float> reachOfBody_; // by body slot: farthest particle centre from its bounding sphere's centre
     std::vector<float> x_, y_, z_;   // the queried bodies' coordinates, one array per axis, for this search
@@ -66,12 +70,18 @@ private:
     std::vector<int> subset_;                     // a's particles near b's particle centres, by i
     std::vector<int> candidates_;                 // b's particles near a's, within the grid, by j
     std::vector<int> entries_;                    // those of a's near b's candidates, by i
-    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, for a sequential search
+    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates
     std::vector<GridCell> entryCells_;            // their cells
     std::vector<std::uint32_t> entryKeys_;        // and the index of each cell
-    std::vector<unsigned> hits_;                  // groups of four entries with one within range of a particle of b
-    std::vector<std::uint32_t> pairKeys_;         // the cell of each pair's i, while its j's pairs are ordered
-    std::vector<ParticleIndexPair> pairs_;
+    std::vector<int> entryOrder_;                 // the entries by the index of their cell, then by i
+    // The entries in that order: coordinates one array per axis for the scan, and all of each together.
+    std::vector<float> sortedX_, sortedY_, sortedZ_;
+    std::vector<SearchParticle> sortedEntries_;
+    std::vector<SearchParticle> near_; // the candidates within reach of the entries' bounds, by j
+    // (entry, near particle) of each entry within range of a near particle, in the order of the pairs.
+    std::vector<int> hitEntries_, hitNear_;
+    std::vector<ParticleIndexPair> pairs_; // room for the pairs; the first pairCount_ are this search's
+    size_t pairCount_ = 0;
     std::vector<int> pairStart_;
 };
 
