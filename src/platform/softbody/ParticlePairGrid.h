@@ -4,7 +4,6 @@
 #include "platform/softbody/Float4.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -45,6 +44,9 @@ class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
               std::span<const BodyPairQuery> queries, float margin, float dt);
+    // The pairs of all queries of the last find, query after query; those of query `q` alone below.
+    std::span<const ParticleIndexPair> pairs() const { return {pairs_.data(), pairCount_}; }
+    int pairStart(int q) const { return pairStart_[q]; }
     // The pairs of query `q` of the last find, in the order above.
     std::span<const ParticleIndexPair> pairs(int q) const {
         return {pairs_.data() + pairStart_[q], pairs_.data() + pairStart_[q + 1]};
