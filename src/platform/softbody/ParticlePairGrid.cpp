@@ -15,6 +15,8 @@ using namespace simd;
 
 constexpr long MAX_GRID_CELLS = 1 << 15;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
+// Up to this many keys are put in order by counting, beyond by a sort.
+constexpr int ORDER_BY_COUNTING = 64;
 
 // For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
 constexpr Mask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
@@ -108,6 +110,40 @@ Vec3 highest(const Lanes (&hi)[3]) {
 }
 
 } // namespace
+
+void StableKeyOrder::order(std::span<const std::uint32_t> keys, std::span<int> out) {
+    const int n = static_cast<int>(keys.size());
+    std::uint32_t all = 0;
+    for (const std::uint32_t key : keys)
+        all |= key;
+    if (n <= ORDER_BY_COUNTING && all < (1u << 15)) {
+        // Each place's rank is the number of places before it, counted four at a time without a branch:
+        // (key, place) in one word orders them (a key below 2^15, a place below 2^16).
+        words_.resize(static_cast<size_t>(n) + 3);
+        std::int32_t* const words = words_.data();
+        for (int e = 0; e < n; ++e)
+            words[e] = static_cast<std::int32_t>(keys[e] << 16 | static_cast<std::uint32_t>(e));
+        for (int e = n; e < n + 3; ++e)
+            words[e] = std::numeric_limits<std::int32_t>::max(); // before no place
+        for (int e = 0; e < n; ++e) {
+            const Mask word = {words[e], words[e], words[e], words[e]};
+            Mask before = {0, 0, 0, 0};
+            for (int f = 0; f < n; f += 4) {
+                Mask other;
+                std::memcpy(&other, words + f, sizeof other);
+                before -= other < word;
+            }
+            out[before[0] + before[1] + before[2] + before[3]] = e;
+        }
+        return;
+    }
+    wide_.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e)
+        wide_[e] = static_cast<std::uint64_t>(keys[e]) << 32 | static_cast<std::uint32_t>(e);
+    std::sort(wide_.begin(), wide_.end());
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<int>(wide_[k] & 0xffffffffu);
+}
 
 void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const Float4> velocities,
                             std::span<const BodyPairQuery> queries, float margin, float dt) {
@@ -254,12 +290,9 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         entryKeys_[e] = cellIndex(p, entryCells_[e]);
         nearMin = Vec3::min(nearMin, p);
         nearMax = Vec3::max(nearMax, p);
-        // The entries come by i: an insertion by cell index alone keeps those of a cell by i.
-        int m = e;
-        for (; m > 0 && entryKeys_[entryOrder_[m - 1]] > entryKeys_[e]; --m)
-            entryOrder_[m] = entryOrder_[m - 1];
-        entryOrder_[m] = e;
     }
+    // The entries by the index of their cell, then by i (they come by i).
+    entryOrdering_.order(entryKeys_, entryOrder_);
     // Scanned in that order, the entries within range of a particle of b come in the order of its pairs.
     sortedX_.resize(room);
     sortedY_.resize(room);

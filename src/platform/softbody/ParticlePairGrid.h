@@ -32,6 +32,17 @@ struct ParticleIndexPair {
     int j;
 };
 
+// Puts the places 0..n-1 of n keys in the order of their keys, equal keys by place (what a stable sort
+// of the keys gives); a few small keys (below 2^15) without a branch on them. Keeps its scratch.
+class StableKeyOrder {
+public:
+    void order(std::span<const std::uint32_t> keys, std::span<int> out); // out.size() >= keys.size()
+
+private:
+    std::vector<std::int32_t> words_;
+    std::vector<std::uint64_t> wide_;
+};
+
 // Finds the particle pairs of body pairs. For each pair of bodies, a's particles within reach of b's
 // bounding sphere span a grid (cell size `range`, doubled until it has at most 32,768 cells) that
 // orders the pairs; b's particles within reach of a's are tested against those of a's particles near
@@ -76,6 +87,7 @@ private:
     std::vector<GridCell> entryCells_;            // their cells
     std::vector<std::uint32_t> entryKeys_;        // and the index of each cell
     std::vector<int> entryOrder_;                 // the entries by the index of their cell, then by i
+    StableKeyOrder entryOrdering_;
     // The entries in that order: coordinates one array per axis for the scan, and all of each together.
     std::vector<float> sortedX_, sortedY_, sortedZ_;
     std::vector<SearchParticle> sortedEntries_;
