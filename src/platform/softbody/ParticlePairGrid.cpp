@@ -18,6 +18,12 @@ constexpr int CELLS_ALONG_LIMIT = 1 << 30;
 // Up to this many keys are put in order by counting, beyond by a sort.
 constexpr int ORDER_BY_COUNTING = 64;
 
+// Scratch of at least n elements: it only grows, so that a step neither allocates nor clears any.
+template <class T> void makeRoom(std::vector<T>& v, size_t n) {
+    if (v.size() < n)
+        v.resize(n);
+}
+
 // For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
 constexpr Mask SET_LANES[16] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
                                 {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
@@ -119,7 +125,7 @@ void StableKeyOrder::order(std::span<const std::uint32_t> keys, std::span<int> o
     if (n <= ORDER_BY_COUNTING && all < (1u << 15)) {
         // Each place's rank is the number of places before it, counted four at a time without a branch:
         // (key, place) in one word orders them (a key below 2^15, a place below 2^16).
-        words_.resize(static_cast<size_t>(n) + 3);
+        makeRoom(words_, static_cast<size_t>(n) + 3);
         std::int32_t* const words = words_.data();
         for (int e = 0; e < n; ++e)
             words[e] = static_cast<std::int32_t>(keys[e] << 16 | static_cast<std::uint32_t>(e));
@@ -137,10 +143,10 @@ void StableKeyOrder::order(std::span<const std::uint32_t> keys, std::span<int> o
         }
         return;
     }
-    wide_.resize(static_cast<size_t>(n));
+    makeRoom(wide_, static_cast<size_t>(n));
     for (int e = 0; e < n; ++e)
         wide_[e] = static_cast<std::uint64_t>(keys[e]) << 32 | static_cast<std::uint32_t>(e);
-    std::sort(wide_.begin(), wide_.end());
+    std::sort(wide_.begin(), wide_.begin() + n);
     for (int k = 0; k < n; ++k)
         out[k] = static_cast<int>(wide_[k] & 0xffffffffu);
 }
@@ -216,10 +222,10 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         const float limit = reach * 1.0001f + slack;
         return limit * limit * 1.0001f;
     };
-    subset_.resize(static_cast<size_t>(q.aCount) + 3);
-    subset_.resize(static_cast<size_t>(gather<false, false>(
-        xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
-        std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {}, {}, subset_.data(), lo, hi)));
+    makeRoom(subset_, static_cast<size_t>(q.aCount) + 3);
+    const int subsetCount = gather<false, false>(xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
+                                                 std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {},
+                                                 {}, subset_.data(), lo, hi);
     if (lo[0][0] > hi[0][0] && lo[0][1] > hi[0][1] && lo[0][2] > hi[0][2] && lo[0][3] > hi[0][3])
         return; // no particle of a within reach of b's bounding sphere
     // Minima and maxima do not depend on the order they are taken in (a -0 beside a +0 could differ,
@@ -248,11 +254,11 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     // The particles of b the search reads, and their bounds.
     lo[0] = lo[1] = lo[2] = splat(1e30f);
     hi[0] = hi[1] = hi[2] = splat(-1e30f);
-    candidates_.resize(static_cast<size_t>(q.bCount) + 3);
-    candidates_.resize(static_cast<size_t>(gather<true, true>(
-        xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2,
-        std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody])), mn, mx, candidates_.data(), lo, hi)));
-    if (candidates_.empty())
+    makeRoom(candidates_, static_cast<size_t>(q.bCount) + 3);
+    const int candidateCount = gather<true, true>(xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2,
+                                                  std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody])),
+                                                  mn, mx, candidates_.data(), lo, hi);
+    if (candidateCount == 0)
         return;
     Vec3 bMin = lowest(lo), bMax = highest(hi);
     // The particles of a within range of those bounds along every axis (widened past `range` by more
@@ -264,13 +270,14 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     bMax += Vec3::one() * widen;
     // Every subset particle is written and kept only when inside, so that the loop takes no branch
     // on the data.
-    const size_t room = subset_.size() + 4;
-    entries_.resize(room);
-    entryX_.resize(room);
-    entryY_.resize(room);
-    entryZ_.resize(room);
+    const size_t room = static_cast<size_t>(subsetCount) + 4;
+    makeRoom(entries_, room);
+    makeRoom(entryX_, room);
+    makeRoom(entryY_, room);
+    makeRoom(entryZ_, room);
     int entryCount = 0;
-    for (const int i : subset_) {
+    for (int k = 0; k < subsetCount; ++k) {
+        const int i = subset_[k];
         const float x = xs[i], y = ys[i], z = zs[i];
         entries_[entryCount] = i;
         entryX_[entryCount] = x;
@@ -281,9 +288,10 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     }
     if (entryCount == 0)
         return;
-    entryCells_.resize(static_cast<size_t>(entryCount));
-    entryKeys_.resize(static_cast<size_t>(entryCount));
-    entryOrder_.resize(static_cast<size_t>(entryCount));
+    const auto entryRoom = static_cast<size_t>(entryCount);
+    makeRoom(entryCells_, entryRoom);
+    makeRoom(entryKeys_, entryRoom);
+    makeRoom(entryOrder_, entryRoom);
     Vec3 nearMin{1e30f, 1e30f, 1e30f}, nearMax{-1e30f, -1e30f, -1e30f};
     for (int e = 0; e < entryCount; ++e) {
         const Vec3 p{entryX_[e], entryY_[e], entryZ_[e]};
@@ -292,12 +300,12 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         nearMax = Vec3::max(nearMax, p);
     }
     // The entries by the index of their cell, then by i (they come by i).
-    entryOrdering_.order(entryKeys_, entryOrder_);
+    entryOrdering_.order({entryKeys_.data(), entryRoom}, {entryOrder_.data(), entryRoom});
     // Scanned in that order, the entries within range of a particle of b come in the order of its pairs.
-    sortedX_.resize(room);
-    sortedY_.resize(room);
-    sortedZ_.resize(room);
-    sortedEntries_.resize(static_cast<size_t>(entryCount));
+    makeRoom(sortedX_, room);
+    makeRoom(sortedY_, room);
+    makeRoom(sortedZ_, room);
+    makeRoom(sortedEntries_, entryRoom);
     for (int k = 0; k < entryCount; ++k) {
         const int e = entryOrder_[k];
         const int i = entries_[e];
@@ -313,9 +321,10 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     // A particle of b farther than `widen` from those entries' bounds along an axis meets none of them.
     nearMin -= Vec3::one() * widen;
     nearMax += Vec3::one() * widen;
-    near_.resize(candidates_.size());
+    makeRoom(near_, static_cast<size_t>(candidateCount));
     int nearCount = 0;
-    for (const int j : candidates_) {
+    for (int k = 0; k < candidateCount; ++k) {
+        const int j = candidates_[k];
         const Vec3 p{xs[j], ys[j], zs[j]};
         const Float4& v = velocities[j];
         SearchParticle& out = near_[nearCount];
@@ -330,8 +339,8 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     // one. A particle's hits fit in the room left, or those noted so far are tested first.
     const Lanes range2Lanes = splat(range * range);
     const size_t hitRoom = std::max<size_t>(1024, static_cast<size_t>(entryCount) + 4);
-    hitEntries_.resize(hitRoom);
-    hitNear_.resize(hitRoom);
+    makeRoom(hitEntries_, hitRoom);
+    makeRoom(hitNear_, hitRoom);
     int* const hitEntries = hitEntries_.data();
     int* const hitNear = hitNear_.data();
     const float* const gx = sortedX_.data();
