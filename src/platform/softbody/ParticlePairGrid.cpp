@@ -94,8 +94,10 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
     return n;
 }
 
-// The largest squared distance of particles first..first+count-1 from `centre` (NaNs skipped).
-float farthest2(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre) {
+// The largest squared distance of particles first..first+count-1 from `centre` (NaNs skipped). Also
+// stores, for each group of four particles from `first`, the lane-wise largest squared distance of the
+// particles up to its end (`prefix`, four floats a group).
+float farthest2(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre, float* prefix) {
     const Lanes cx = splat(centre.x), cy = splat(centre.y), cz = splat(centre.z);
     Lanes most = splat(0.0f);
     for (int m = 0; m < count; m += 4) {
@@ -103,6 +105,7 @@ float farthest2(const float* xs, const float* ys, const float* zs, int first, in
         const Lanes dx = loadFloats(xs + i) - cx, dy = loadFloats(ys + i) - cy, dz = loadFloats(zs + i) - cz;
         const Lanes d2 = dx * dx + dy * dy + dz * dz;
         most = (d2 > most) & tailMask(count - m) ? d2 : most;
+        std::memcpy(prefix + m, &most, sizeof most);
     }
     return highest4(most);
 }
@@ -172,6 +175,10 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     for (const BodyPairQuery& q : queries)
         slots = std::max({slots, q.aBody + 1, q.bBody + 1});
     reachOfBody_.assign(static_cast<size_t>(slots), -1.0f);
+    prefixOfBody_.resize(static_cast<size_t>(slots));
+    // Room for the groups of four of every body (a body of n particles has at most n / 4 + 1).
+    makeRoom(prefixReach2_, 4 * (count / 4 + static_cast<size_t>(slots)));
+    size_t prefixUsed = 0;
     auto lay = [&](int body, int first, int bodyCount, Vec3 centre) {
         if (reachOfBody_[body] >= 0.0f)
             return;
@@ -180,7 +187,10 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
             y_[k] = positions[k].y;
             z_[k] = positions[k].z;
         }
-        reachOfBody_[body] = std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), first, bodyCount, centre));
+        prefixOfBody_[body] = prefixUsed;
+        reachOfBody_[body] = std::sqrt(
+            farthest2(x_.data(), y_.data(), z_.data(), first, bodyCount, centre, prefixReach2_.data() + prefixUsed));
+        prefixUsed += 4 * static_cast<size_t>((bodyCount + 3) / 4);
     };
     for (const BodyPairQuery& q : queries) {
         lay(q.aBody, q.aFirst, q.aCount, q.aSphereCenter);
@@ -255,9 +265,27 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     lo[0] = lo[1] = lo[2] = splat(1e30f);
     hi[0] = hi[1] = hi[2] = splat(-1e30f);
     makeRoom(candidates_, static_cast<size_t>(q.bCount) + 3);
-    const int candidateCount = gather<true, true>(xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2,
-                                                  std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody])),
-                                                  mn, mx, candidates_.data(), lo, hi);
+    const float listB2 = std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody]));
+    // b's particles come nearest its centre first (in a body's usual layout): those in the leading groups
+    // of four whose particles all lie within `inner` of b's centre are farther than the list's reach from
+    // a's centre, and are not read (the margins cover the rounding of every distance many times over).
+    int skipped = 0;
+    const float inner = (q.aSphereCenter - q.bSphereCenter).length() * 0.9999f - std::sqrt(listB2) * 1.0001f;
+    if (inner > 0.0f) {
+        const float inner2 = inner * inner * 0.9999f;
+        const float* const prefix = prefixReach2_.data() + prefixOfBody_[q.bBody];
+        int lowGroup = 0, highGroup = (q.bCount + 3) / 4; // groups before lowGroup are inside; from highGroup not
+        while (lowGroup < highGroup) {
+            const int mid = (lowGroup + highGroup) / 2;
+            if (highest4(loadFloats(prefix + 4 * mid)) < inner2)
+                lowGroup = mid + 1;
+            else
+                highGroup = mid;
+        }
+        skipped = std::min(4 * lowGroup, q.bCount);
+    }
+    const int candidateCount = gather<true, true>(xs, ys, zs, q.bFirst + skipped, q.bCount - skipped, q.aSphereCenter,
+                                                  reachA2, listB2, mn, mx, candidates_.data(), lo, hi);
     if (candidateCount == 0)
         return;
     Vec3 bMin = lowest(lo), bMax = highest(hi);

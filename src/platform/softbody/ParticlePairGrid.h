@@ -79,6 +79,10 @@ private:
     };
     std::vector<float> reachOfBody_; // by body slot: farthest particle centre from its bounding sphere's centre
     std::vector<float> x_, y_, z_;   // the queried bodies' coordinates, one array per axis, for this search
+    // By body slot, where its groups of four particles start in prefixReach2_: for each group, the largest
+    // squared distance from the bounding sphere's centre of the particles up to its end, lane by lane.
+    std::vector<size_t> prefixOfBody_;
+    std::vector<float> prefixReach2_;
     // Scratch of one body pair, kept between calls so that a step allocates nothing.
     std::vector<int> subset_;                     // a's particles near b's particle centres, by i
     std::vector<int> candidates_;                 // b's particles near a's, within the grid, by j

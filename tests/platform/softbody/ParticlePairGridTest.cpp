@@ -34,6 +34,7 @@ struct SceneCase {
     Vec3 stretch;       // scales each body's cube per axis (a long body has a large x)
     float farOffset;    // the last body is moved this far along y (0: not moved)
     int brokenParticle; // -1, or a particle given a non-finite position
+    bool nearestFirst;  // each body's particles by distance from its centre, as ball layouts come
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) {
@@ -66,6 +67,10 @@ PairScene makeScene(const SceneCase& c) {
             mn = Vec3::min(mn, p);
             mx = Vec3::max(mx, p);
         }
+        if (c.nearestFirst)
+            std::sort(s.positions.begin() + first, s.positions.end(), [&](const Float4& p, const Float4& q) {
+                return (p.xyz() - centre).sqrLength() < (q.xyz() - centre).sqrLength();
+            });
         bodies.push_back({first, c.particlesPerBody, (mn + mx) * 0.5f, (mx - mn).length() * 0.5f + particleRadius});
     }
     if (c.brokenParticle >= 0) {
@@ -126,22 +131,26 @@ TEST_P(ParticlePairGridTest, FindsExactlyThePairsOfAnAllPairsSearchGroupedByTheS
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomScenes, ParticlePairGridTest,
-                         ::testing::Values(
-                             //        name          seed bodies per  spread spacing stretch        far    broken
-                             SceneCase{"TwoTouching", 1, 2, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"RowOfSix", 7, 6, 150, 0.9f, 0.6f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"Overlapping", 11, 4, 120, 0.6f, 0.1f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"DenseClouds", 23, 3, 400, 0.5f, 0.4f, {1, 1, 1}, 0.0f, -1},
-                             // Longer along x than the 64-cell rows of the occupancy bits.
-                             SceneCase{"LongBodies", 5, 3, 300, 1.0f, 0.3f, {12, 0.3f, 0.3f}, 0.0f, -1},
-                             // One body very far away: the shared grid must grow coarser rather than huge.
-                             SceneCase{"OneFarAway", 3, 4, 100, 0.8f, 0.6f, {1, 1, 1}, 1e6f, -1},
-                             // Broken positions (NaN and infinity) take part in no pair and break nothing else.
-                             SceneCase{"BrokenPositions", 9, 3, 150, 0.8f, 0.6f, {1, 1, 1}, 0.0f, 10}),
-                         [](const ::testing::TestParamInfo<SceneCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RandomScenes, ParticlePairGridTest,
+    ::testing::Values(
+        //        name          seed bodies per  spread spacing stretch        far    broken nearest first
+        SceneCase{"TwoTouching", 1, 2, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"RowOfSix", 7, 6, 150, 0.9f, 0.6f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"Overlapping", 11, 4, 120, 0.6f, 0.1f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"DenseClouds", 23, 3, 400, 0.5f, 0.4f, {1, 1, 1}, 0.0f, -1, false},
+        // Longer along x than the 64-cell rows of the occupancy bits.
+        SceneCase{"LongBodies", 5, 3, 300, 1.0f, 0.3f, {12, 0.3f, 0.3f}, 0.0f, -1, false},
+        // One body very far away: the shared grid must grow coarser rather than huge.
+        SceneCase{"OneFarAway", 3, 4, 100, 0.8f, 0.6f, {1, 1, 1}, 1e6f, -1, false},
+        // Broken positions (NaN and infinity) take part in no pair and break nothing else.
+        SceneCase{"BrokenPositions", 9, 3, 150, 0.8f, 0.6f, {1, 1, 1}, 0.0f, 10, false},
+        // Particles nearest the centre first: the search skips the inner ones of the
+        // second body without losing a pair, touching lightly or deeply.
+        SceneCase{"NearestFirstTouching", 13, 3, 250, 0.8f, 0.75f, {1, 1, 1}, 0.0f, -1, true},
+        SceneCase{"NearestFirstPressed", 17, 4, 250, 0.8f, 0.55f, {1, 1, 1}, 0.0f, -1, true},
+        SceneCase{"NearestFirstBroken", 19, 3, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, 12, true}),
+    [](const ::testing::TestParamInfo<SceneCase>& param) { return std::string(param.param.name); });
 
 struct KeyOrderCase {
     const char* name;
