@@ -236,8 +236,8 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     const int subsetCount = gather<false, false>(xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
                                                  std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {},
                                                  {}, subset_.data(), lo, hi);
-    if (lo[0][0] > hi[0][0] && lo[0][1] > hi[0][1] && lo[0][2] > hi[0][2] && lo[0][3] > hi[0][3])
-        return; // no particle of a within reach of b's bounding sphere
+    if (subsetCount == 0)
+        return; // no particle of a near b's particle centres (so none paired), nor reading of b's
     // Minima and maxima do not depend on the order they are taken in (a -0 beside a +0 could differ,
     // but the grid only uses them moved by `range`).
     Vec3 mn = lowest(lo), mx = highest(hi);
