@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace jf {
 namespace {
@@ -14,9 +15,13 @@ using namespace simd;
 
 constexpr long MAX_GRID_CELLS = 1 << 15;
 constexpr int CELLS_ALONG_LIMIT = 1 << 30;
+// Up to this many keys are put in order by counting, beyond by a sort.
+constexpr int ORDER_BY_COUNTING = 64;
 
-bool inside(Vec3 p, Vec3 mn, Vec3 mx) {
-    return p.x >= mn.x && p.x <= mx.x && p.y >= mn.y && p.y <= mx.y && p.z >= mn.z && p.z <= mx.z;
+// Scratch of at least n elements: it only grows, so that a step neither allocates nor clears any.
+template <class T> void makeRoom(std::vector<T>& v, size_t n) {
+    if (v.size() < n)
+        v.resize(n);
 }
 
 // For each set of lanes (bit k: lane k), the lanes in it in order, then zeros.
@@ -89,8 +94,10 @@ int gather(const float* xs, const float* ys, const float* zs, int first, int cou
     return n;
 }
 
-// The largest squared distance of particles first..first+count-1 from `centre` (NaNs skipped).
-float farthest2(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre) {
+// The largest squared distance of particles first..first+count-1 from `centre` (NaNs skipped). Also
+// stores, for each group of four particles from `first`, the lane-wise largest squared distance of the
+// particles up to its end (`prefix`, four floats a group).
+float farthest2(const float* xs, const float* ys, const float* zs, int first, int count, Vec3 centre, float* prefix) {
     const Lanes cx = splat(centre.x), cy = splat(centre.y), cz = splat(centre.z);
     Lanes most = splat(0.0f);
     for (int m = 0; m < count; m += 4) {
@@ -98,6 +105,7 @@ float farthest2(const float* xs, const float* ys, const float* zs, int first, in
         const Lanes dx = loadFloats(xs + i) - cx, dy = loadFloats(ys + i) - cy, dz = loadFloats(zs + i) - cz;
         const Lanes d2 = dx * dx + dy * dy + dz * dz;
         most = (d2 > most) & tailMask(count - m) ? d2 : most;
+        std::memcpy(prefix + m, &most, sizeof most);
     }
     return highest4(most);
 }
@@ -112,10 +120,43 @@ Vec3 highest(const Lanes (&hi)[3]) {
 
 } // namespace
 
+void StableKeyOrder::order(std::span<const std::uint32_t> keys, std::span<int> out) {
+    const int n = static_cast<int>(keys.size());
+    std::uint32_t all = 0;
+    for (const std::uint32_t key : keys)
+        all |= key;
+    if (n <= ORDER_BY_COUNTING && all < (1u << 15)) {
+        // Each place's rank is the number of places before it, counted four at a time without a branch:
+        // (key, place) in one word orders them (a key below 2^15, a place below 2^16).
+        makeRoom(words_, static_cast<size_t>(n) + 3);
+        std::int32_t* const words = words_.data();
+        for (int e = 0; e < n; ++e)
+            words[e] = static_cast<std::int32_t>(keys[e] << 16 | static_cast<std::uint32_t>(e));
+        for (int e = n; e < n + 3; ++e)
+            words[e] = std::numeric_limits<std::int32_t>::max(); // before no place
+        for (int e = 0; e < n; ++e) {
+            const Mask word = {words[e], words[e], words[e], words[e]};
+            Mask before = {0, 0, 0, 0};
+            for (int f = 0; f < n; f += 4) {
+                Mask other;
+                std::memcpy(&other, words + f, sizeof other);
+                before -= other < word;
+            }
+            out[before[0] + before[1] + before[2] + before[3]] = e;
+        }
+        return;
+    }
+    makeRoom(wide_, static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e)
+        wide_[e] = static_cast<std::uint64_t>(keys[e]) << 32 | static_cast<std::uint32_t>(e);
+    std::sort(wide_.begin(), wide_.begin() + n);
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<int>(wide_[k] & 0xffffffffu);
+}
+
 void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const Float4> velocities,
                             std::span<const BodyPairQuery> queries, float margin, float dt) {
-    pairs_.clear();
-    pairKeys_.clear();
+    pairCount_ = 0;
     pairStart_.assign(queries.size() + 1, 0);
     if (queries.empty())
         return;
@@ -134,6 +175,10 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     for (const BodyPairQuery& q : queries)
         slots = std::max({slots, q.aBody + 1, q.bBody + 1});
     reachOfBody_.assign(static_cast<size_t>(slots), -1.0f);
+    prefixOfBody_.resize(static_cast<size_t>(slots));
+    // Room for the groups of four of every body (a body of n particles has at most n / 4 + 1).
+    makeRoom(prefixReach2_, 4 * (count / 4 + static_cast<size_t>(slots)));
+    size_t prefixUsed = 0;
     auto lay = [&](int body, int first, int bodyCount, Vec3 centre) {
         if (reachOfBody_[body] >= 0.0f)
             return;
@@ -142,7 +187,10 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
             y_[k] = positions[k].y;
             z_[k] = positions[k].z;
         }
-        reachOfBody_[body] = std::sqrt(farthest2(x_.data(), y_.data(), z_.data(), first, bodyCount, centre));
+        prefixOfBody_[body] = prefixUsed;
+        reachOfBody_[body] = std::sqrt(
+            farthest2(x_.data(), y_.data(), z_.data(), first, bodyCount, centre, prefixReach2_.data() + prefixUsed));
+        prefixUsed += 4 * static_cast<size_t>((bodyCount + 3) / 4);
     };
     for (const BodyPairQuery& q : queries) {
         lay(q.aBody, q.aFirst, q.aCount, q.aSphereCenter);
@@ -150,7 +198,7 @@ void ParticlePairGrid::find(std::span<const Float4> positions, std::span<const F
     }
     for (size_t q = 0; q < queries.size(); ++q) {
         findPairs(velocities, queries[q], margin, dt);
-        pairStart_[q + 1] = static_cast<int>(pairs_.size());
+        pairStart_[q + 1] = static_cast<int>(pairCount_);
     }
 }
 
@@ -184,12 +232,12 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         const float limit = reach * 1.0001f + slack;
         return limit * limit * 1.0001f;
     };
-    subset_.resize(static_cast<size_t>(q.aCount) + 3);
-    subset_.resize(static_cast<size_t>(gather<false, false>(
-        xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
-        std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {}, {}, subset_.data(), lo, hi)));
-    if (lo[0][0] > hi[0][0] && lo[0][1] > hi[0][1] && lo[0][2] > hi[0][2] && lo[0][3] > hi[0][3])
-        return; // no particle of a within reach of b's bounding sphere
+    makeRoom(subset_, static_cast<size_t>(q.aCount) + 3);
+    const int subsetCount = gather<false, false>(xs, ys, zs, q.aFirst, q.aCount, q.bSphereCenter, reachB2,
+                                                 std::min(reachB2, closeTo(q.bSphereCenter, reachOfBody_[q.bBody])), {},
+                                                 {}, subset_.data(), lo, hi);
+    if (subsetCount == 0)
+        return; // no particle of a near b's particle centres (so none paired), nor reading of b's
     // Minima and maxima do not depend on the order they are taken in (a -0 beside a +0 could differ,
     // but the grid only uses them moved by `range`).
     Vec3 mn = lowest(lo), mx = highest(hi);
@@ -216,11 +264,29 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     // The particles of b the search reads, and their bounds.
     lo[0] = lo[1] = lo[2] = splat(1e30f);
     hi[0] = hi[1] = hi[2] = splat(-1e30f);
-    candidates_.resize(static_cast<size_t>(q.bCount) + 3);
-    candidates_.resize(static_cast<size_t>(gather<true, true>(
-        xs, ys, zs, q.bFirst, q.bCount, q.aSphereCenter, reachA2,
-        std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody])), mn, mx, candidates_.data(), lo, hi)));
-    if (candidates_.empty())
+    makeRoom(candidates_, static_cast<size_t>(q.bCount) + 3);
+    const float listB2 = std::min(reachA2, closeTo(q.aSphereCenter, reachOfBody_[q.aBody]));
+    // b's particles come nearest its centre first (in a body's usual layout): those in the leading groups
+    // of four whose particles all lie within `inner` of b's centre are farther than the list's reach from
+    // a's centre, and are not read (the margins cover the rounding of every distance many times over).
+    int skipped = 0;
+    const float inner = (q.aSphereCenter - q.bSphereCenter).length() * 0.9999f - std::sqrt(listB2) * 1.0001f;
+    if (inner > 0.0f) {
+        const float inner2 = inner * inner * 0.9999f;
+        const float* const prefix = prefixReach2_.data() + prefixOfBody_[q.bBody];
+        int lowGroup = 0, highGroup = (q.bCount + 3) / 4; // groups before lowGroup are inside; from highGroup not
+        while (lowGroup < highGroup) {
+            const int mid = (lowGroup + highGroup) / 2;
+            if (highest4(loadFloats(prefix + 4 * mid)) < inner2)
+                lowGroup = mid + 1;
+            else
+                highGroup = mid;
+        }
+        skipped = std::min(4 * lowGroup, q.bCount);
+    }
+    const int candidateCount = gather<true, true>(xs, ys, zs, q.bFirst + skipped, q.bCount - skipped, q.aSphereCenter,
+                                                  reachA2, listB2, mn, mx, candidates_.data(), lo, hi);
+    if (candidateCount == 0)
         return;
     Vec3 bMin = lowest(lo), bMax = highest(hi);
     // The particles of a within range of those bounds along every axis (widened past `range` by more
@@ -232,13 +298,14 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     bMax += Vec3::one() * widen;
     // Every subset particle is written and kept only when inside, so that the loop takes no branch
     // on the data.
-    const size_t room = subset_.size() + 4;
-    entries_.resize(room);
-    entryX_.resize(room);
-    entryY_.resize(room);
-    entryZ_.resize(room);
+    const size_t room = static_cast<size_t>(subsetCount) + 4;
+    makeRoom(entries_, room);
+    makeRoom(entryX_, room);
+    makeRoom(entryY_, room);
+    makeRoom(entryZ_, room);
     int entryCount = 0;
-    for (const int i : subset_) {
+    for (int k = 0; k < subsetCount; ++k) {
+        const int i = subset_[k];
         const float x = xs[i], y = ys[i], z = zs[i];
         entries_[entryCount] = i;
         entryX_[entryCount] = x;
@@ -249,11 +316,10 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
     }
     if (entryCount == 0)
         return;
-    // Padding: lanes past the last entry are masked off, so their values never matter.
-    for (int k = entryCount; k < entryCount + 3; ++k)
-        entryX_[k] = entryY_[k] = entryZ_[k] = 0.0f;
-    entryCells_.resize(static_cast<size_t>(entryCount));
-    entryKeys_.resize(static_cast<size_t>(entryCount));
+    const auto entryRoom = static_cast<size_t>(entryCount);
+    makeRoom(entryCells_, entryRoom);
+    makeRoom(entryKeys_, entryRoom);
+    makeRoom(entryOrder_, entryRoom);
     Vec3 nearMin{1e30f, 1e30f, 1e30f}, nearMax{-1e30f, -1e30f, -1e30f};
     for (int e = 0; e < entryCount; ++e) {
         const Vec3 p{entryX_[e], entryY_[e], entryZ_[e]};
@@ -261,73 +327,97 @@ void ParticlePairGrid::findPairs(std::span<const Float4> velocities, const BodyP
         nearMin = Vec3::min(nearMin, p);
         nearMax = Vec3::max(nearMax, p);
     }
+    // The entries by the index of their cell, then by i (they come by i).
+    entryOrdering_.order({entryKeys_.data(), entryRoom}, {entryOrder_.data(), entryRoom});
+    // Scanned in that order, the entries within range of a particle of b come in the order of its pairs.
+    makeRoom(sortedX_, room);
+    makeRoom(sortedY_, room);
+    makeRoom(sortedZ_, room);
+    makeRoom(sortedEntries_, entryRoom);
+    for (int k = 0; k < entryCount; ++k) {
+        const int e = entryOrder_[k];
+        const int i = entries_[e];
+        const Float4& v = velocities[i];
+        sortedX_[k] = entryX_[e];
+        sortedY_[k] = entryY_[e];
+        sortedZ_[k] = entryZ_[e];
+        sortedEntries_[k] = {entryX_[e], entryY_[e], entryZ_[e], v.x, v.y, v.z, entryCells_[e], i};
+    }
+    // Padding: lanes past the last entry are NaN, which is within range of nothing.
+    for (int k = entryCount; k < entryCount + 3; ++k)
+        sortedX_[k] = sortedY_[k] = sortedZ_[k] = std::numeric_limits<float>::quiet_NaN();
     // A particle of b farther than `widen` from those entries' bounds along an axis meets none of them.
     nearMin -= Vec3::one() * widen;
     nearMax += Vec3::one() * widen;
-
-    const float range2 = range * range;
-    // Local copies: the pair list's growth cannot then make the compiler reload them per entry.
-    const int* const entries = entries_.data();
-    const float* const gx = entryX_.data();
-    const float* const gy = entryY_.data();
-    const float* const gz = entryZ_.data();
-    const GridCell* const cells = entryCells_.data();
-    const std::uint32_t* const entryKeys = entryKeys_.data();
-    const Lanes range2Lanes = splat(range2);
-    hits_.resize(static_cast<size_t>(entryCount) / 4 + 1);
-    unsigned* const hits = hits_.data();
-    for (const int j : candidates_) {
+    makeRoom(near_, static_cast<size_t>(candidateCount));
+    int nearCount = 0;
+    for (int k = 0; k < candidateCount; ++k) {
+        const int j = candidates_[k];
         const Vec3 p{xs[j], ys[j], zs[j]};
-        if (!inside(p, nearMin, nearMax))
-            continue;
-        const Vec3 vj = velocities[j].xyz();
-        const Lanes px = splat(p.x), py = splat(p.y), pz = splat(p.z);
-        GridCell jCell;
-        cellIndex(p, jCell);
-        const size_t firstOfJ = pairs_.size();
-        // Four entries at a time; each lane does the scalar (q - p).sqrLength(). Groups of four with an
-        // entry within range are noted without a branch (the group's start and lane bits in one word),
-        // then looked at one by one.
-        int hitCount = 0;
+        const Float4& v = velocities[j];
+        SearchParticle& out = near_[nearCount];
+        out = {p.x, p.y, p.z, v.x, v.y, v.z, {}, j};
+        cellIndex(p, out.cell);
+        nearCount += static_cast<int>((p.x >= nearMin.x) & (p.x <= nearMax.x) & (p.y >= nearMin.y) &
+                                      (p.y <= nearMax.y) & (p.z >= nearMin.z) & (p.z <= nearMax.z));
+    }
+
+    // Each near particle against four entries at a time; each lane does the scalar (q - p).sqrLength().
+    // The entries within range are appended with one store from a table of lane lists, then tested one by
+    // one. A particle's hits fit in the room left, or those noted so far are tested first.
+    const Lanes range2Lanes = splat(range * range);
+    const size_t hitRoom = std::max<size_t>(1024, static_cast<size_t>(entryCount) + 4);
+    makeRoom(hitEntries_, hitRoom);
+    makeRoom(hitNear_, hitRoom);
+    int* const hitEntries = hitEntries_.data();
+    int* const hitNear = hitNear_.data();
+    const float* const gx = sortedX_.data();
+    const float* const gy = sortedY_.data();
+    const float* const gz = sortedZ_.data();
+    int hitCount = 0;
+    auto testHits = [&] {
+        if (pairs_.size() < pairCount_ + static_cast<size_t>(hitCount))
+            pairs_.resize(std::max(pairs_.size() * 2, pairCount_ + static_cast<size_t>(hitCount)));
+        ParticleIndexPair* const out = pairs_.data();
+        const SearchParticle* const entries = sortedEntries_.data();
+        const SearchParticle* const nearB = near_.data();
+        size_t n = pairCount_;
+        for (int h = 0; h < hitCount; ++h) {
+            const SearchParticle& a = entries[hitEntries[h]];
+            const SearchParticle& b = nearB[hitNear[h]];
+            // The same operations as the lane's, so the same squared distance.
+            const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            const Vec3 dv{a.vx - b.vx, a.vy - b.vy, a.vz - b.vz};
+            const float reach = rr + margin + std::min(dv.length() * dt, rr);
+            // A pair within range yet two cells apart (possible only by rounding at a cell face) is left
+            // out, so that the pairs found do not depend on how the candidates are read.
+            const bool touches = (static_cast<unsigned>(a.cell.x - b.cell.x + 1) <= 2u) &
+                                 (static_cast<unsigned>(a.cell.y - b.cell.y + 1) <= 2u) &
+                                 (static_cast<unsigned>(a.cell.z - b.cell.z + 1) <= 2u);
+            out[n] = {a.index, b.index};
+            n += static_cast<size_t>((d2 < reach * reach) & touches);
+        }
+        pairCount_ = n;
+        hitCount = 0;
+    };
+    for (int c = 0; c < nearCount; ++c) {
+        if (static_cast<size_t>(hitCount + entryCount + 4) > hitRoom)
+            testHits();
+        const SearchParticle& b = near_[c];
+        const Lanes px = splat(b.x), py = splat(b.y), pz = splat(b.z);
+        const Mask nearLanes = {c, c, c, c};
         for (int e = 0; e < entryCount; e += 4) {
             const Lanes dx = loadFloats(gx + e) - px, dy = loadFloats(gy + e) - py, dz = loadFloats(gz + e) - pz;
             const Lanes d2 = dx * dx + dy * dy + dz * dz;
-            const unsigned near = laneBits((d2 < range2Lanes) & tailMask(entryCount - e));
-            hits[hitCount] = static_cast<unsigned>(e) << 4 | near;
-            hitCount += static_cast<int>(near != 0);
-        }
-        for (int h = 0; h < hitCount; ++h) {
-            for (unsigned near = hits[h] & 15u; near != 0; near &= near - 1u) {
-                const int e = static_cast<int>(hits[h] >> 4) + __builtin_ctz(near);
-                const int i = entries[e];
-                // The same operations as the lane's, so the same squared distance.
-                const float dx = gx[e] - p.x, dy = gy[e] - p.y, dz = gz[e] - p.z;
-                const float d2 = dx * dx + dy * dy + dz * dz;
-                const float reach = rr + margin + std::min((velocities[i].xyz() - vj).length() * dt, rr);
-                // A pair within range yet two cells apart (possible only by rounding at a cell face) is
-                // left out, so that the pairs found do not depend on how the candidates are read.
-                if (!(d2 < reach * reach) || !cells[e].touches(jCell))
-                    continue;
-                pairKeys_.push_back(entryKeys[e]);
-                pairs_.push_back({i, j});
-            }
-        }
-        // j's pairs go by the cell of i, then by i (an insertion sort: few pairs).
-        ParticleIndexPair* const found = pairs_.data() + firstOfJ;
-        const int n = static_cast<int>(pairs_.size() - firstOfJ);
-        std::uint32_t* const keys = pairKeys_.data() + (pairKeys_.size() - static_cast<size_t>(n));
-        for (int k = 1; k < n; ++k) {
-            const ParticleIndexPair pair = found[k];
-            const std::uint32_t key = keys[k];
-            int m = k;
-            for (; m > 0 && (keys[m - 1] > key || (keys[m - 1] == key && found[m - 1].i > pair.i)); --m) {
-                found[m] = found[m - 1];
-                keys[m] = keys[m - 1];
-            }
-            found[m] = pair;
-            keys[m] = key;
+            const unsigned bits = laneBits(d2 < range2Lanes);
+            const Mask picked = SET_LANES[bits] + Mask{e, e, e, e};
+            std::memcpy(hitEntries + hitCount, &picked, sizeof picked);
+            std::memcpy(hitNear + hitCount, &nearLanes, sizeof nearLanes);
+            hitCount += LANE_COUNT[bits];
         }
     }
+    testHits();
 }
 
 } // namespace jf

@@ -4,7 +4,6 @@
 #include "platform/softbody/Float4.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -33,6 +32,17 @@ struct ParticleIndexPair {
     int j;
 };
 
+// Puts the places 0..n-1 of n keys in the order of their keys, equal keys by place (what a stable sort
+// of the keys gives); a few small keys (below 2^15) without a branch on them. Keeps its scratch.
+class StableKeyOrder {
+public:
+    void order(std::span<const std::uint32_t> keys, std::span<int> out); // out.size() >= keys.size()
+
+private:
+    std::vector<std::int32_t> words_;
+    std::vector<std::uint64_t> wide_;
+};
+
 // Finds the particle pairs of body pairs. For each pair of bodies, a's particles within reach of b's
 // bounding sphere span a grid (cell size `range`, doubled until it has at most 32,768 cells) that
 // orders the pairs; b's particles within reach of a's are tested against those of a's particles near
@@ -45,6 +55,9 @@ class ParticlePairGrid {
 public:
     void find(std::span<const Float4> positions, std::span<const Float4> velocities,
               std::span<const BodyPairQuery> queries, float margin, float dt);
+    // The pairs of all queries of the last find, query after query; those of query `q` alone below.
+    std::span<const ParticleIndexPair> pairs() const { return {pairs_.data(), pairCount_}; }
+    int pairStart(int q) const { return pairStart_[q]; }
     // The pairs of query `q` of the last find, in the order above.
     std::span<const ParticleIndexPair> pairs(int q) const {
         return {pairs_.data() + pairStart_[q], pairs_.data() + pairStart_[q + 1]};
@@ -56,22 +69,37 @@ private:
     // A cell of the grid that orders one body pair's pairs.
     struct GridCell {
         int x, y, z;
-        bool touches(const GridCell& o) const {
-            return std::abs(x - o.x) <= 1 && std::abs(y - o.y) <= 1 && std::abs(z - o.z) <= 1;
-        }
+    };
+    // A particle taking part in the search of one body pair, with what a pair test reads of it in one place.
+    struct SearchParticle {
+        float x, y, z;
+        float vx, vy, vz;
+        GridCell cell;
+        int index;
     };
     std::vector<float> reachOfBody_; // by body slot: farthest particle centre from its bounding sphere's centre
     std::vector<float> x_, y_, z_;   // the queried bodies' coordinates, one array per axis, for this search
+    // By body slot, where its groups of four particles start in prefixReach2_: for each group, the largest
+    // squared distance from the bounding sphere's centre of the particles up to its end, lane by lane.
+    std::vector<size_t> prefixOfBody_;
+    std::vector<float> prefixReach2_;
     // Scratch of one body pair, kept between calls so that a step allocates nothing.
     std::vector<int> subset_;                     // a's particles near b's particle centres, by i
     std::vector<int> candidates_;                 // b's particles near a's, within the grid, by j
     std::vector<int> entries_;                    // those of a's near b's candidates, by i
-    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates, for a sequential search
+    std::vector<float> entryX_, entryY_, entryZ_; // their coordinates
     std::vector<GridCell> entryCells_;            // their cells
     std::vector<std::uint32_t> entryKeys_;        // and the index of each cell
-    std::vector<unsigned> hits_;                  // groups of four entries with one within range of a particle of b
-    std::vector<std::uint32_t> pairKeys_;         // the cell of each pair's i, while its j's pairs are ordered
-    std::vector<ParticleIndexPair> pairs_;
+    std::vector<int> entryOrder_;                 // the entries by the index of their cell, then by i
+    StableKeyOrder entryOrdering_;
+    // The entries in that order: coordinates one array per axis for the scan, and all of each together.
+    std::vector<float> sortedX_, sortedY_, sortedZ_;
+    std::vector<SearchParticle> sortedEntries_;
+    std::vector<SearchParticle> near_; // the candidates within reach of the entries' bounds, by j
+    // (entry, near particle) of each entry within range of a near particle, in the order of the pairs.
+    std::vector<int> hitEntries_, hitNear_;
+    std::vector<ParticleIndexPair> pairs_; // room for the pairs; the first pairCount_ are this search's
+    size_t pairCount_ = 0;
     std::vector<int> pairStart_;
 };
 

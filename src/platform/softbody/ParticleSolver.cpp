@@ -430,7 +430,7 @@ float ParticleSolver::bodyDeformationDeterminant(BodyId body) const {
 ParticleSolver::StepStats ParticleSolver::lastStepStats() const {
     StepStats stats;
     stats.colliderCandidates = static_cast<int>(candidates_.size());
-    stats.particlePairs = static_cast<int>(pairs_.size());
+    stats.particlePairs = static_cast<int>(pairGrid_.pairs().size());
     for (const Body& b : bodies_)
         if (b.alive && !b.asleep)
             stats.clusterMembers += static_cast<int>(b.members.size());
@@ -637,32 +637,35 @@ __attribute__((flatten)) void ParticleSolver::gatherColliderCandidates(float dt)
 }
 
 void ParticleSolver::gatherParticlePairs(float dt) {
-    pairs_.clear();
+    pairGroups_.clear();
     // Body pairs whose bounds overlap, found by a sweep over the bodies sorted by their lower x bound,
     // then taken in slot order.
     sweepOrder_.clear();
-    for (int k = 0; k < static_cast<int>(bodies_.size()); ++k)
-        if (bodies_[k].alive && !std::isnan(bodies_[k].boundsMin.x) && !std::isnan(bodies_[k].boundsMax.x))
-            sweepOrder_.push_back(k);
-    std::sort(sweepOrder_.begin(), sweepOrder_.end(), [&](int x, int y) {
-        const float mx = bodies_[x].boundsMin.x, my = bodies_[y].boundsMin.x;
-        return mx != my ? mx < my : x < y;
+    for (int k = 0; k < static_cast<int>(bodies_.size()); ++k) {
+        const Body& b = bodies_[k];
+        if (b.alive && !std::isnan(b.boundsMin.x) && !std::isnan(b.boundsMax.x))
+            sweepOrder_.push_back({b.boundsMin, b.boundsMax, k, b.asleep, b.mass <= 0.0f});
+    }
+    std::sort(sweepOrder_.begin(), sweepOrder_.end(), [](const SweepBody& x, const SweepBody& y) {
+        return x.boundsMin.x != y.boundsMin.x ? x.boundsMin.x < y.boundsMin.x : x.slot < y.slot;
     });
     bodyPairs_.clear();
     for (size_t k = 0; k < sweepOrder_.size(); ++k) {
-        const Body& first = bodies_[sweepOrder_[k]];
-        for (size_t m = k + 1; m < sweepOrder_.size() && bodies_[sweepOrder_[m]].boundsMin.x <= first.boundsMax.x;
-             ++m) {
-            const Body& second = bodies_[sweepOrder_[m]];
-            if ((first.asleep && second.asleep) || (first.mass <= 0.0f && second.mass <= 0.0f) ||
+        const SweepBody& first = sweepOrder_[k];
+        for (size_t m = k + 1; m < sweepOrder_.size() && sweepOrder_[m].boundsMin.x <= first.boundsMax.x; ++m) {
+            const SweepBody& second = sweepOrder_[m];
+            if ((first.asleep && second.asleep) || (first.massless && second.massless) ||
                 !overlaps(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax))
                 continue;
-            bodyPairs_.push_back({std::min(sweepOrder_[k], sweepOrder_[m]), std::max(sweepOrder_[k], sweepOrder_[m])});
+            const auto lower = static_cast<std::uint64_t>(std::min(first.slot, second.slot));
+            const auto higher = static_cast<std::uint64_t>(std::max(first.slot, second.slot));
+            bodyPairs_.push_back(lower << 32 | higher);
         }
     }
     std::sort(bodyPairs_.begin(), bodyPairs_.end());
     pairQueries_.clear();
-    for (const auto& [ba, bb] : bodyPairs_) {
+    for (const std::uint64_t bodyPair : bodyPairs_) {
+        const auto ba = static_cast<int>(bodyPair >> 32), bb = static_cast<int>(bodyPair & 0xffffffffu);
         Body& a = bodies_[ba];
         Body& b = bodies_[bb];
         // Only the motion of one body relative to the other can close a gap between their particles.
@@ -679,35 +682,54 @@ void ParticleSolver::gatherParticlePairs(float dt) {
                                 b.sphereCenter, b.sphereRadius, rr, range});
     }
     pairGrid_.find(positions_, velocities_, pairQueries_, parameters_.collisionMargin, dt);
+    const ParticleIndexPair* const pairs = pairGrid_.pairs().data();
+    const Float4* const pos = positions_.data();
     for (int q = 0; q < static_cast<int>(pairQueries_.size()); ++q) {
+        const int first = pairGrid_.pairStart(q), end = pairGrid_.pairStart(q + 1);
+        if (first == end)
+            continue;
         Body& a = bodies_[pairQueries_[q].aBody];
         Body& b = bodies_[pairQueries_[q].bBody];
-        const size_t firstPair = pairs_.size();
-        for (const ParticleIndexPair& found : pairGrid_.pairs(q))
-            pairs_.push_back({found.i, found.j, {}});
-        const bool found = pairs_.size() > firstPair;
         // The direction the two bodies part along: the mean of their particle pairs' directions. Once
         // particles of one body have slipped between those of the other, a pair's own direction turns
         // sideways (or inwards) and pushing along it alone would hold the bodies merged; the lattice
         // neighbours of an intruder push it sideways from all round and cancel, while the mean still
         // points out of the other body. Bodies whose pairs cancel out part along their centres.
-        Vec3 sum;
-        for (size_t k = firstPair; k < pairs_.size(); ++k) {
-            const Vec3 d = positions_[pairs_[k].a].xyz() - positions_[pairs_[k].b].xyz();
-            const float len = d.length();
-            if (len > 1e-9f)
-                sum += d / len;
+        // Four pairs at a time: each lane works out d / |d| as the scalar Vec3 operations do, then the
+        // lanes are added to the sum one by one in pair order (a pair closer than 1e-9 adds +0, which
+        // leaves a sum that started at +0 unchanged).
+        Lanes sum = splat(0.0f);
+        for (int k = first; k < end; k += 4) {
+            const int last = end - 1;
+            const ParticleIndexPair& p0 = pairs[k];
+            const ParticleIndexPair& p1 = pairs[std::min(k + 1, last)];
+            const ParticleIndexPair& p2 = pairs[std::min(k + 2, last)];
+            const ParticleIndexPair& p3 = pairs[std::min(k + 3, last)];
+            const auto [ax, ay, az] = transpose(load(pos[p0.i]), load(pos[p1.i]), load(pos[p2.i]), load(pos[p3.i]));
+            const auto [bx, by, bz] = transpose(load(pos[p0.j]), load(pos[p1.j]), load(pos[p2.j]), load(pos[p3.j]));
+            const Lanes dx = ax - bx, dy = ay - by, dz = az - bz;
+            const Lanes len = sqrtLanes(dx * dx + dy * dy + dz * dz);
+            const Mask kept = (len > splat(1e-9f)) & (Mask{0, 1, 2, 3} < Mask{end - k, end - k, end - k, end - k});
+            Lanes ux = dx / len, uy = dy / len, uz = dz / len, spare = splat(0.0f);
+            ux = kept ? ux : spare;
+            uy = kept ? uy : spare;
+            uz = kept ? uz : spare;
+            transposeRows(ux, uy, uz, spare);
+            sum = sum + ux;
+            sum = sum + uy;
+            sum = sum + uz;
+            sum = sum + spare;
         }
+        const Vec3 total = vec3Of(sum);
         Vec3 normal;
-        if (sum.length() > 1e-3f * static_cast<float>(pairs_.size() - firstPair))
-            normal = sum / sum.length();
+        if (total.length() > 1e-3f * static_cast<float>(end - first))
+            normal = total / total.length();
         else {
             const Vec3 c = a.center - b.center;
             normal = c.length() > 1e-9f ? c / c.length() : Vec3::up();
         }
-        for (size_t k = firstPair; k < pairs_.size(); ++k)
-            pairs_[k].bodyNormal = normal;
-        if (found && (a.asleep || b.asleep)) {
+        pairGroups_.push_back({first, end, pairQueries_[q].aBody, pairQueries_[q].bBody, normal});
+        if (a.asleep || b.asleep) {
             a.pendingWake = true;
             b.pendingWake = true;
         }
@@ -919,33 +941,36 @@ void ParticleSolver::matchShape(Body& b, float alpha, const ShapeSums* sums) {
 // one of its particles, so the pairs of a level share no particle and each particle's pairs come in pair
 // order: solving level by level gives the results of solving the pairs one by one.
 void ParticleSolver::buildPairBatches() {
+    const std::span<const ParticleIndexPair> pairList = pairGrid_.pairs();
     pairLevel_.resize(positions_.size(), 0);
-    pairPlans_.resize(pairs_.size());
+    pairPlans_.resize(pairList.size());
     levelSlots_.clear();
     // Local pointers: the stores through them cannot then make the compiler reload the vectors per pair.
-    const ParticlePair* const pairs = pairs_.data();
-    const size_t pairCount = pairs_.size();
+    const ParticleIndexPair* const pairs = pairList.data();
     PairPlan* const plans = pairPlans_.data();
     int* const lastLevel = pairLevel_.data();
-    const int* const body = particleBody_.data();
     const float* const invMass = invMass_.data();
     const float* const radius = radius_.data();
-    for (size_t k = 0; k < pairCount; ++k) {
-        const int a = pairs[k].a, b = pairs[k].b;
-        PairPlan& plan = plans[k];
-        plan.wa = bodyActive(body[a]) ? invMass[a] : 0.0f;
-        plan.wb = bodyActive(body[b]) ? invMass[b] : 0.0f;
-        if (!(plan.wa + plan.wb > 0.0f)) {
-            plan.level = -1;
-            continue;
+    for (const PairGroup& group : pairGroups_) {
+        // A group's pairs are of its two bodies' particles.
+        const bool activeA = bodyActive(group.aBody), activeB = bodyActive(group.bBody);
+        for (int k = group.first; k < group.end; ++k) {
+            const int a = pairs[k].i, b = pairs[k].j;
+            PairPlan& plan = plans[k];
+            plan.wa = activeA ? invMass[a] : 0.0f;
+            plan.wb = activeB ? invMass[b] : 0.0f;
+            if (!(plan.wa + plan.wb > 0.0f)) {
+                plan.level = -1;
+                continue;
+            }
+            const int level = std::max(lastLevel[a], lastLevel[b]) + 1;
+            lastLevel[a] = level;
+            lastLevel[b] = level;
+            plan.level = level - 1;
+            if (static_cast<size_t>(level) > levelSlots_.size())
+                levelSlots_.resize(static_cast<size_t>(level), 0);
+            ++levelSlots_[static_cast<size_t>(level - 1)]; // the level's pair count for now
         }
-        const int level = std::max(lastLevel[a], lastLevel[b]) + 1;
-        lastLevel[a] = level;
-        lastLevel[b] = level;
-        plan.level = level - 1;
-        if (static_cast<size_t>(level) > levelSlots_.size())
-            levelSlots_.resize(static_cast<size_t>(level), 0);
-        ++levelSlots_[static_cast<size_t>(level - 1)]; // the level's pair count for now
     }
     // Each level's pair count becomes the index of its first slot, PAIR_LANES slots to a batch.
     int slots = 0;
@@ -957,27 +982,30 @@ void ParticleSolver::buildPairBatches() {
     pairBatches_.resize(static_cast<size_t>(slots / PAIR_LANES));
     PairBatch* const batches = pairBatches_.data();
     int* const nextSlot = levelSlots_.data();
-    for (size_t k = 0; k < pairCount; ++k) {
-        const PairPlan& plan = plans[k];
-        if (plan.level < 0)
-            continue;
-        const auto slot = static_cast<unsigned>(nextSlot[plan.level]++);
-        PairBatch& batch = batches[slot / PAIR_LANES];
-        const unsigned l = slot % PAIR_LANES;
-        const ParticlePair& pr = pairs[k];
-        lastLevel[pr.a] = 0;
-        lastLevel[pr.b] = 0;
-        const float w = plan.wa + plan.wb;
-        batch.a[l] = pr.a;
-        batch.b[l] = pr.b;
-        batch.wa[l] = plan.wa;
-        batch.wb[l] = plan.wb;
-        batch.shareA[l] = plan.wa / w;
-        batch.shareB[l] = plan.wb / w;
-        batch.rr[l] = radius[pr.a] + radius[pr.b];
-        batch.normalX[l] = pr.bodyNormal.x;
-        batch.normalY[l] = pr.bodyNormal.y;
-        batch.normalZ[l] = pr.bodyNormal.z;
+    for (const PairGroup& group : pairGroups_) {
+        const Vec3 normal = group.bodyNormal;
+        for (int k = group.first; k < group.end; ++k) {
+            const PairPlan& plan = plans[k];
+            if (plan.level < 0)
+                continue;
+            const auto slot = static_cast<unsigned>(nextSlot[plan.level]++);
+            PairBatch& batch = batches[slot / PAIR_LANES];
+            const unsigned l = slot % PAIR_LANES;
+            const int a = pairs[k].i, b = pairs[k].j;
+            lastLevel[a] = 0;
+            lastLevel[b] = 0;
+            const float w = plan.wa + plan.wb;
+            batch.a[l] = a;
+            batch.b[l] = b;
+            batch.wa[l] = plan.wa;
+            batch.wb[l] = plan.wb;
+            batch.shareA[l] = plan.wa / w;
+            batch.shareB[l] = plan.wb / w;
+            batch.rr[l] = radius[a] + radius[b];
+            batch.normalX[l] = normal.x;
+            batch.normalY[l] = normal.y;
+            batch.normalZ[l] = normal.z;
+        }
     }
     // A level's last batch may have spare lanes: copies of its first pair, which work out and write the
     // same values as it.

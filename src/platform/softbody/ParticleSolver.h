@@ -206,9 +206,10 @@ private:
         bool startedOutside;
         float impulse;
     };
-    struct ParticlePair {
-        int a;
-        int b;
+    // The particle pairs of one body pair that has any: pairGrid_'s pairs first..end-1 (i of body a, j of b).
+    struct PairGroup {
+        int first, end;
+        int aBody, bBody;
         Vec3 bodyNormal; // unit, from b's body towards a's: the way the two bodies come apart
     };
     // Up to PAIR_LANES pairs that share no particle, solved one pair per lane, with their inverse masses
@@ -305,7 +306,7 @@ private:
         float inverseMassTimesH[4];     // of the particle, times the substep
     };
     std::vector<ColliderBatch> colliderBatches_; // in candidate order
-    std::vector<ParticlePair> pairs_;
+    std::vector<PairGroup> pairGroups_;          // in the order of the body pairs
     // The pairs that can move, batched in an order that keeps each particle's pairs in pair order.
     std::vector<PairBatch> pairBatches_;
     // Scratch of the batching: by particle, the last level holding it (0 between steps); by pair, its
@@ -316,8 +317,15 @@ private:
     std::vector<SolverContact> contacts_;
 
     // Scratch of the particle-pair search, kept between steps so a step allocates nothing.
-    std::vector<int> sweepOrder_;
-    std::vector<std::pair<int, int>> bodyPairs_; // (lower slot, higher slot) of bodies whose bounds overlap along x
+    // A body as the sweep over the lower x bounds reads it.
+    struct SweepBody {
+        Vec3 boundsMin, boundsMax;
+        int slot;
+        bool asleep;
+        bool massless;
+    };
+    std::vector<SweepBody> sweepOrder_;
+    std::vector<std::uint64_t> bodyPairs_; // lower slot << 32 | higher slot, of bodies whose bounds overlap
     std::vector<BodyPairQuery> pairQueries_;
     ParticlePairGrid pairGrid_;
 };

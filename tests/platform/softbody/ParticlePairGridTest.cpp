@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -33,6 +34,7 @@ struct SceneCase {
     Vec3 stretch;       // scales each body's cube per axis (a long body has a large x)
     float farOffset;    // the last body is moved this far along y (0: not moved)
     int brokenParticle; // -1, or a particle given a non-finite position
+    bool nearestFirst;  // each body's particles by distance from its centre, as ball layouts come
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) {
@@ -65,6 +67,10 @@ PairScene makeScene(const SceneCase& c) {
             mn = Vec3::min(mn, p);
             mx = Vec3::max(mx, p);
         }
+        if (c.nearestFirst)
+            std::sort(s.positions.begin() + first, s.positions.end(), [&](const Float4& p, const Float4& q) {
+                return (p.xyz() - centre).sqrLength() < (q.xyz() - centre).sqrLength();
+            });
         bodies.push_back({first, c.particlesPerBody, (mn + mx) * 0.5f, (mx - mn).length() * 0.5f + particleRadius});
     }
     if (c.brokenParticle >= 0) {
@@ -125,22 +131,70 @@ TEST_P(ParticlePairGridTest, FindsExactlyThePairsOfAnAllPairsSearchGroupedByTheS
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomScenes, ParticlePairGridTest,
-                         ::testing::Values(
-                             //        name          seed bodies per  spread spacing stretch        far    broken
-                             SceneCase{"TwoTouching", 1, 2, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"RowOfSix", 7, 6, 150, 0.9f, 0.6f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"Overlapping", 11, 4, 120, 0.6f, 0.1f, {1, 1, 1}, 0.0f, -1},
-                             SceneCase{"DenseClouds", 23, 3, 400, 0.5f, 0.4f, {1, 1, 1}, 0.0f, -1},
-                             // Longer along x than the 64-cell rows of the occupancy bits.
-                             SceneCase{"LongBodies", 5, 3, 300, 1.0f, 0.3f, {12, 0.3f, 0.3f}, 0.0f, -1},
-                             // One body very far away: the shared grid must grow coarser rather than huge.
-                             SceneCase{"OneFarAway", 3, 4, 100, 0.8f, 0.6f, {1, 1, 1}, 1e6f, -1},
-                             // Broken positions (NaN and infinity) take part in no pair and break nothing else.
-                             SceneCase{"BrokenPositions", 9, 3, 150, 0.8f, 0.6f, {1, 1, 1}, 0.0f, 10}),
-                         [](const ::testing::TestParamInfo<SceneCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RandomScenes, ParticlePairGridTest,
+    ::testing::Values(
+        //        name          seed bodies per  spread spacing stretch        far    broken nearest first
+        SceneCase{"TwoTouching", 1, 2, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"RowOfSix", 7, 6, 150, 0.9f, 0.6f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"Overlapping", 11, 4, 120, 0.6f, 0.1f, {1, 1, 1}, 0.0f, -1, false},
+        SceneCase{"DenseClouds", 23, 3, 400, 0.5f, 0.4f, {1, 1, 1}, 0.0f, -1, false},
+        // Longer along x than the 64-cell rows of the occupancy bits.
+        SceneCase{"LongBodies", 5, 3, 300, 1.0f, 0.3f, {12, 0.3f, 0.3f}, 0.0f, -1, false},
+        // One body very far away: the shared grid must grow coarser rather than huge.
+        SceneCase{"OneFarAway", 3, 4, 100, 0.8f, 0.6f, {1, 1, 1}, 1e6f, -1, false},
+        // Broken positions (NaN and infinity) take part in no pair and break nothing else.
+        SceneCase{"BrokenPositions", 9, 3, 150, 0.8f, 0.6f, {1, 1, 1}, 0.0f, 10, false},
+        // Particles nearest the centre first: the search skips the inner ones of the
+        // second body without losing a pair, touching lightly or deeply.
+        SceneCase{"NearestFirstTouching", 13, 3, 250, 0.8f, 0.75f, {1, 1, 1}, 0.0f, -1, true},
+        SceneCase{"NearestFirstPressed", 17, 4, 250, 0.8f, 0.55f, {1, 1, 1}, 0.0f, -1, true},
+        SceneCase{"NearestFirstBroken", 19, 3, 200, 0.8f, 0.7f, {1, 1, 1}, 0.0f, 12, true}),
+    [](const ::testing::TestParamInfo<SceneCase>& param) { return std::string(param.param.name); });
+
+struct KeyOrderCase {
+    const char* name;
+    unsigned seed;
+    int count;
+    std::uint32_t keyLimit; // keys are drawn below this
+};
+
+void PrintTo(const KeyOrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StableKeyOrderTest : public ::testing::TestWithParam<KeyOrderCase> {};
+
+TEST_P(StableKeyOrderTest, GivesThePlacesAsAStableSortOfTheKeysDoes) {
+    const KeyOrderCase& c = GetParam();
+    std::mt19937 rng(c.seed);
+    std::uniform_int_distribution<std::uint32_t> draw(0, c.keyLimit - 1);
+    StableKeyOrder ordering;
+    // Twice on one object, the second time with fewer keys, so that scratch left from the first cannot leak.
+    for (const int count : {c.count, c.count / 2}) {
+        std::vector<std::uint32_t> keys(static_cast<size_t>(count));
+        for (std::uint32_t& key : keys)
+            key = draw(rng);
+        std::vector<int> expected(keys.size());
+        for (size_t k = 0; k < expected.size(); ++k)
+            expected[k] = static_cast<int>(k);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) { return keys[x] < keys[y]; });
+        std::vector<int> got(keys.size(), -1);
+        ordering.order(keys, got);
+        EXPECT_EQ(got, expected) << count << " keys";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StableKeyOrderTest,
+    ::testing::Values(
+        //           name                   seed count keyLimit
+        KeyOrderCase{"None", 1, 0, 10}, KeyOrderCase{"One", 2, 1, 10}, KeyOrderCase{"FewWithManyTies", 3, 13, 4},
+        KeyOrderCase{"FewAllEqual", 4, 7, 1}, KeyOrderCase{"JustBelowTheSortLimit", 5, 64, 1u << 15},
+        KeyOrderCase{"JustAboveTheSortLimit", 6, 65, 1u << 15}, KeyOrderCase{"ManyWithTies", 7, 300, 20},
+        // Keys too large to share a word with their place: sorted even when few.
+        KeyOrderCase{"FewLargeKeys", 8, 30, 1u << 31}),
+    [](const ::testing::TestParamInfo<KeyOrderCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace jf
