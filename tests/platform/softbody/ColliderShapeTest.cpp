@@ -72,6 +72,43 @@ std::uint32_t bitsOf(float f) {
     return u;
 }
 
+// Points first..first+3 of a list, point k in lane k.
+struct PointLanes {
+    simd::Lanes x, y, z;
+};
+PointLanes lanesOf(const std::vector<Vec3>& points, size_t first) {
+    PointLanes l;
+    for (int k = 0; k < 4; ++k) {
+        l.x[k] = points[first + k].x;
+        l.y[k] = points[first + k].y;
+        l.z[k] = points[first + k].z;
+    }
+    return l;
+}
+
+// The four-point query of every four points of the list (a last group of fewer is left out) against the scalar query
+// of each: the same bits, and NaN exactly where the scalar query gives NaN.
+void expectFourPointQueriesGiveScalarBits(const PreparedCollider& col, const std::vector<Vec3>& points) {
+    for (size_t first = 0; first + 4 <= points.size(); first += 4) {
+        const PointLanes l = lanesOf(points, first);
+        const SurfaceLanes4 four = col.distance4(l.x, l.y, l.z);
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 p = points[first + k];
+            const SurfaceDistance scalar = col.distance(p);
+            const float expected[4] = {scalar.distance, scalar.normal.x, scalar.normal.y, scalar.normal.z};
+            const float got[4] = {four.distance[k], four.normalX[k], four.normalY[k], four.normalZ[k]};
+            for (int part = 0; part < 4; ++part) {
+                if (std::isnan(expected[part]))
+                    EXPECT_TRUE(std::isnan(got[part])) << part << " at " << p.x << " " << p.y << " " << p.z;
+                else
+                    ASSERT_EQ(bitsOf(got[part]), bitsOf(expected[part]))
+                        << part << " at " << p.x << " " << p.y << " " << p.z << ": " << got[part] << " against "
+                        << expected[part];
+            }
+        }
+    }
+}
+
 // The solver's vector queries must give the scalar queries' bits exactly (replays depend on it), for
 // points inside, outside, on the surface and at the centre of every shape.
 class LaneQueryTest : public ::testing::TestWithParam<ColliderShapeType> {};
@@ -99,23 +136,7 @@ TEST_P(LaneQueryTest, GivesTheScalarQueriesBitsEverywhere) {
                 }
             }
     // Four points at a time, neighbours in the grid, so that one query mixes points inside and outside.
-    for (size_t first = 0; first + 4 <= points.size(); first += 4) {
-        simd::Lanes x, y, z;
-        for (int k = 0; k < 4; ++k) {
-            x[k] = points[first + k].x;
-            y[k] = points[first + k].y;
-            z[k] = points[first + k].z;
-        }
-        const SurfaceLanes4 four = col.distance4(x, y, z);
-        for (int k = 0; k < 4; ++k) {
-            const Vec3 p = points[first + k];
-            const SurfaceDistance scalar = col.distance(p);
-            ASSERT_EQ(bitsOf(four.distance[k]), bitsOf(scalar.distance)) << p.x << " " << p.y << " " << p.z;
-            ASSERT_EQ(bitsOf(four.normalX[k]), bitsOf(scalar.normal.x)) << p.x << " " << p.y << " " << p.z;
-            ASSERT_EQ(bitsOf(four.normalY[k]), bitsOf(scalar.normal.y)) << p.x << " " << p.y << " " << p.z;
-            ASSERT_EQ(bitsOf(four.normalZ[k]), bitsOf(scalar.normal.z)) << p.x << " " << p.y << " " << p.z;
-        }
-    }
+    expectFourPointQueriesGiveScalarBits(col, points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LaneQueryTest,
@@ -175,30 +196,7 @@ class BoxQueryTest : public ::testing::TestWithParam<Box> {};
 TEST_P(BoxQueryTest, FourPointsGiveTheScalarQuerysBitsAtFacesEdgesCornersAndOddPoints) {
     const SolverCollider c = colliderOf(GetParam());
     const PreparedCollider col(c);
-    const std::vector<Vec3> points = pointsAround(c);
-    for (size_t first = 0; first < points.size(); first += 4) {
-        simd::Lanes x, y, z;
-        for (int k = 0; k < 4; ++k) {
-            x[k] = points[first + k].x;
-            y[k] = points[first + k].y;
-            z[k] = points[first + k].z;
-        }
-        const SurfaceLanes4 four = col.distance4(x, y, z);
-        for (int k = 0; k < 4; ++k) {
-            const Vec3 p = points[first + k];
-            const SurfaceDistance scalar = col.distance(p);
-            const float expected[4] = {scalar.distance, scalar.normal.x, scalar.normal.y, scalar.normal.z};
-            const float got[4] = {four.distance[k], four.normalX[k], four.normalY[k], four.normalZ[k]};
-            for (int part = 0; part < 4; ++part) {
-                if (std::isnan(expected[part]))
-                    EXPECT_TRUE(std::isnan(got[part])) << part << " at " << p.x << " " << p.y << " " << p.z;
-                else
-                    EXPECT_EQ(bitsOf(got[part]), bitsOf(expected[part]))
-                        << part << " at " << p.x << " " << p.y << " " << p.z << ": " << got[part] << " against "
-                        << expected[part];
-            }
-        }
-    }
+    expectFourPointQueriesGiveScalarBits(col, pointsAround(c));
 }
 
 // The search rules blocks out by the bound instead of the distance, so wherever the bound applies (a
@@ -211,12 +209,7 @@ TEST_P(BoxQueryTest, GapBoundNeverExceedsTheDistanceAndMeetsItOffAFace) {
     ASSERT_TRUE(col.gapBoundHolds);
     const std::vector<Vec3> points = pointsAround(c);
     for (size_t first = 0; first < points.size(); first += 4) {
-        simd::Lanes x, y, z;
-        for (int k = 0; k < 4; ++k) {
-            x[k] = points[first + k].x;
-            y[k] = points[first + k].y;
-            z[k] = points[first + k].z;
-        }
+        const auto [x, y, z] = lanesOf(points, first);
         const simd::Lanes distance = col.distance4(x, y, z).distance;
         for (int axis = 0; axis < 3; ++axis) {
             const simd::Lanes bound = col.boxGapBound4(axis, x, y, z);
