@@ -2,6 +2,7 @@
 
 #include "platform/math/Vec3.h"
 #include "platform/softbody/Float4.h"
+#include "platform/softbody/StableKeyOrder.h"
 
 #include <cstdint>
 #include <span>
@@ -30,17 +31,6 @@ struct BodyPairQuery {
 struct ParticleIndexPair {
     int i;
     int j;
-};
-
-// Puts the places 0..n-1 of n keys in the order of their keys, equal keys by place (what a stable sort
-// of the keys gives); a few small keys (below 2^15) without a branch on them. Keeps its scratch.
-class StableKeyOrder {
-public:
-    void order(std::span<const std::uint32_t> keys, std::span<int> out); // out.size() >= keys.size()
-
-private:
-    std::vector<std::int32_t> words_;
-    std::vector<std::uint64_t> wide_;
 };
 
 // Finds the particle pairs of body pairs. For each pair of bodies, a's particles within reach of b's
