@@ -7,6 +7,7 @@ peer for each scene, min and median over the repetitions, with the ratios peer /
     bench/softbody/compare.py run.json
 """
 import json
+import math
 import statistics
 import sys
 
@@ -75,6 +76,15 @@ def main():
         if peer in runs and runs[peer]["error"]:
             notes.append(f"{label}: Bullet peer refused: {runs[peer]['error']}")
     print("ratios are of medians; peer/ours > 1 means ours is faster")
+    # How the pile's cost grows with its particle count: t grows as n^exponent between the smallest and
+    # the largest pile (1 is linear).
+    for kind, column in (("sleeping", 1), ("awake", 2)):
+        small, large = SCENES[-3][column], SCENES[-1][column]
+        t0, t1 = figure(runs, small)[0], figure(runs, large)[0]
+        n0, n1 = (runs.get(name, {}).get("particles") for name in (small, large))
+        if t0 and t1 and n0 and n1:
+            exponent = math.log(t1[1] / t0[1]) / math.log(n1 / n0)
+            print(f"pile growth from {n0:,} to {n1:,} particles, ours {kind}: exponent {exponent:.2f}")
     for n in notes:
         print(n)
     return 0
