@@ -190,7 +190,10 @@ struct BulletScene {
         world.addRigidBody(boxes.back().get());
     }
 
-    void addBall(btVector3 centre, BulletSetup setup, bool softContacts) {
+    // How a ball meets the other balls: not at all (the drop), or through clusters of its nodes (the pile).
+    enum class SoftContacts { None, Clusters };
+
+    void addBall(btVector3 centre, BulletSetup setup, SoftContacts softContacts) {
         btSoftBody* ball =
             btSoftBodyHelpers::CreateEllipsoid(world.getWorldInfo(), centre, btVector3(0.5f, 0.5f, 0.5f), 250);
         if (setup == BulletSetup::Matched) {
@@ -205,8 +208,19 @@ struct BulletScene {
             ball->m_cfg.kPR = 250;
             ball->setTotalMass(1.0f, true);
         }
-        if (softContacts)
-            ball->m_cfg.collisions |= btSoftBody::fCollision::VF_SS;
+        if (softContacts == SoftContacts::Clusters) {
+            // Changed from the drop peer's, for the pile only. Bullet's default collision margin (0.25)
+            // is wider than the 0.1 gap between the balls at the start, so every neighbour begins deep
+            // in contact and the pile blows apart in its first steps; 0.1 is the gap itself. The balls
+            // meet each other through 8 clusters each (CL_SS) rather than node against face (VF_SS):
+            // with VF_SS the bottom balls are crushed a little more each step under the three layers
+            // above (below half their volume by step 250 in the 64-ball pile) even at this margin, and
+            // at the default margin they burst and fall through the floor within 10 steps. The floor
+            // contacts stay node against box (SDF_RS), as in the drop peer.
+            ball->getCollisionShape()->setMargin(0.1f);
+            ball->m_cfg.collisions |= btSoftBody::fCollision::CL_SS;
+            ball->generateClusters(8);
+        }
         world.addSoftBody(ball);
         balls.push_back(ball);
         restVolumes.push_back(static_cast<float>(ball->getVolume()));
@@ -271,14 +285,15 @@ void BulletDropSceneResting400Steps(benchmark::State& state) {
         [&] {
             auto s = std::make_unique<BulletScene>();
             s->addBox(btVector3(0, -5, 0), btVector3(5, 5, 5));
-            s->addBall(btVector3(0, 1.5f, 0), setup, false);
+            s->addBall(btVector3(0, 1.5f, 0), setup, BulletScene::SoftContacts::None);
             return s;
         },
         DROP_LANDING, DROP_RESTING);
 }
 BENCHMARK(BulletDropSceneResting400Steps)->ArgName("matched")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The pile as in PileScene (same box and start positions), balls colliding with each other.
+// The pile as in PileScene (same box and start positions), balls colliding with each other through
+// clusters and with a narrower collision margin than the drop peer's (see addBall).
 void BulletPileScene100Steps(benchmark::State& state) {
     const int footprint = static_cast<int>(state.range(0));
     runBullet(
@@ -302,7 +317,7 @@ void BulletPileScene100Steps(benchmark::State& state) {
                         const float x = (static_cast<float>(col) - mid) * spacing + shift;
                         const float z = (static_cast<float>(row) - mid) * spacing - shift;
                         s->addBall(btVector3(x, 0.6f + static_cast<float>(layer) * spacing, z), BulletSetup::Matched,
-                                   true);
+                                   BulletScene::SoftContacts::Clusters);
                     }
             }
             return s;
