@@ -28,20 +28,6 @@ PreparedCollider::PreparedCollider(const SolverCollider& collider) : source(coll
     extents += Vec3::one() * collider.thickness;
     boundsMin = collider.position - extents;
     boundsMax = collider.position + extents;
-    using simd::lanesOf;
-    positionLanes = lanesOf(collider.position);
-    segmentAxisLanes = lanesOf(segmentAxis);
-    halfExtentLanes = lanesOf(absVec(collider.halfExtents));
-    rotationLanes[0] = lanesOf(rotation.c0);
-    rotationLanes[1] = lanesOf(rotation.c1);
-    rotationLanes[2] = lanesOf(rotation.c2);
-    inverseRotationLanes[0] = lanesOf(inverseRotation.c0);
-    inverseRotationLanes[1] = lanesOf(inverseRotation.c1);
-    inverseRotationLanes[2] = lanesOf(inverseRotation.c2);
-    const Vec3 w = collider.angularVelocity;
-    linearVelocityLanes = lanesOf(collider.linearVelocity);
-    angularVelocityYzx = lanesOf({w.y, w.z, w.x});
-    angularVelocityZxy = lanesOf({w.z, w.x, w.y});
     const Mat3& inv = inverseRotation;
     const Mat3& rot = rotation;
     const float inverseRows[9] = {inv.c0.x, inv.c1.x, inv.c2.x, inv.c0.y, inv.c1.y,
@@ -55,7 +41,7 @@ PreparedCollider::PreparedCollider(const SolverCollider& collider) : source(coll
         splats.halfExtents[k] = simd::splat(half[k]);
         splats.segmentAxis[k] = simd::splat(segmentAxis[k]);
         splats.linearVelocity[k] = simd::splat(collider.linearVelocity[k]);
-        splats.angularVelocity[k] = simd::splat(w[k]);
+        splats.angularVelocity[k] = simd::splat(collider.angularVelocity[k]);
         gapBoundHolds = gapBoundHolds && half[k] <= 1e30f;
     }
     for (int k = 0; k < 9; ++k) {

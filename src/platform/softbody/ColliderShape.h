@@ -39,12 +39,6 @@ struct SurfaceDistance {
 
 SurfaceDistance signedDistance(const SolverCollider& collider, Vec3 point);
 
-// SurfaceDistance with the normal in lanes 0 to 2 of a vector (lane 3 unspecified).
-struct SurfaceLanes {
-    float distance;
-    simd::Lanes normal;
-};
-
 // SurfaceDistance of four points, one per lane: the distances and the normals' components.
 struct SurfaceLanes4 {
     simd::Lanes distance, normalX, normalY, normalZ;
@@ -58,10 +52,6 @@ struct PreparedCollider {
     Vec3 segmentAxis; // capsule: world direction of the core segment
     Vec3 boundsMin;   // world bounds including the thickness
     Vec3 boundsMax;
-    // The same frame in lanes 0 to 2 (lane 3 zero), for distanceLanes and velocityAtLanes.
-    simd::Lanes positionLanes{}, segmentAxisLanes{}, halfExtentLanes{}; // half extents as magnitudes
-    simd::Lanes rotationLanes[3]{}, inverseRotationLanes[3]{};          // columns
-    simd::Lanes linearVelocityLanes{}, angularVelocityYzx{}, angularVelocityZxy{};
     // The frame's numbers each repeated across four lanes, for the four-point queries.
     struct Splats {
         simd::Lanes position[3];
@@ -78,9 +68,6 @@ struct PreparedCollider {
     PreparedCollider() = default;
     explicit PreparedCollider(const SolverCollider& collider);
     SurfaceDistance distance(Vec3 point) const;
-    // distance() of the point in lanes 0 to 2 (lane 3 ignored), the same operations lane by lane: the
-    // same bits.
-    SurfaceLanes distanceLanes(simd::Lanes point) const;
     // distance() of four points given by their coordinates, point k in lane k, with the scalar operations
     // of each done in its lane: the same bits, and no branch on the points.
     SurfaceLanes4 distance4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const;
@@ -104,10 +91,15 @@ struct PreparedCollider {
         const simd::Lanes gap = simd::absLanes(m[0] * dx + m[1] * dy + m[2] * dz) - splats.halfExtents[axis];
         return gap - simd::splat(0x1p-60f);
     }
-    // velocityAt() the same way.
-    simd::Lanes velocityAtLanes(simd::Lanes point) const {
-        const simd::Lanes d = point - positionLanes;
-        return linearVelocityLanes + (angularVelocityYzx * simd::zxy(d) - angularVelocityZxy * simd::yzx(d));
+    // velocityAt() of four points the same way, point k in lane k.
+    struct Velocity4 {
+        simd::Lanes x, y, z;
+    };
+    Velocity4 velocityAt4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const {
+        const simd::Lanes *const c = splats.position, *const w = splats.angularVelocity,
+                                 *const v = splats.linearVelocity;
+        const simd::Lanes dx = x - c[0], dy = y - c[1], dz = z - c[2];
+        return {v[0] + (w[1] * dz - w[2] * dy), v[1] + (w[2] * dx - w[0] * dz), v[2] + (w[0] * dy - w[1] * dx)};
     }
     // Velocity of the shape's material at a world point.
     Vec3 velocityAt(Vec3 point) const {
@@ -137,14 +129,6 @@ inline SurfaceDistance sphereDistance(Vec3 centre, float radius, Vec3 point) {
     if (len < 1e-9f)
         return {-radius, Vec3::up()};
     return {len - radius, d / len};
-}
-
-inline SurfaceLanes sphereDistanceLanes(simd::Lanes centre, float radius, simd::Lanes point) {
-    const simd::Lanes d = point - centre;
-    const float len = simd::length3(d);
-    if (len < 1e-9f)
-        return {-radius, simd::lanesOf(Vec3::up())};
-    return {len - radius, d / simd::splat(len)};
 }
 
 inline simd::Lanes signLanes(simd::Lanes v) {
@@ -198,42 +182,6 @@ inline SurfaceDistance PreparedCollider::distance(Vec3 point) const {
     Vec3 n;
     n[axis] = colliderdetail::signOf(local[axis]);
     return {q[axis], rotation * n};
-}
-
-inline SurfaceLanes PreparedCollider::distanceLanes(simd::Lanes point) const {
-    using simd::Lanes;
-    using simd::splat;
-    switch (source.shape) {
-    case ColliderShapeType::Sphere:
-        return colliderdetail::sphereDistanceLanes(positionLanes, source.radius, point);
-    case ColliderShapeType::Capsule: {
-        const float t =
-            std::clamp(simd::dot3(point - positionLanes, segmentAxisLanes), -source.halfHeight, source.halfHeight);
-        return colliderdetail::sphereDistanceLanes(positionLanes + segmentAxisLanes * splat(t), source.radius, point);
-    }
-    case ColliderShapeType::Box:
-        break;
-    }
-    const Lanes d = point - positionLanes;
-    const Lanes local = inverseRotationLanes[0] * splat(d[0]) + inverseRotationLanes[1] * splat(d[1]) +
-                        inverseRotationLanes[2] * splat(d[2]);
-    const Lanes q = simd::absLanes(local) - halfExtentLanes;
-    const Lanes zero = splat(0.0f);
-    if ((simd::laneBits(q > zero) & 7u) != 0u) {
-        const Lanes out = (q < zero ? zero : q) * (local < zero ? splat(-1.0f) : splat(1.0f));
-        const float len = simd::length3(out);
-        const Lanes n = out / splat(len);
-        return {len, rotationLanes[0] * splat(n[0]) + rotationLanes[1] * splat(n[1]) + rotationLanes[2] * splat(n[2])};
-    }
-    // Inside: leave through the nearest face.
-    int axis = 0;
-    if (q[1] > q[axis])
-        axis = 1;
-    if (q[2] > q[axis])
-        axis = 2;
-    Lanes n = zero;
-    n[axis] = colliderdetail::signOf(local[axis]);
-    return {q[axis], rotationLanes[0] * splat(n[0]) + rotationLanes[1] * splat(n[1]) + rotationLanes[2] * splat(n[2])};
 }
 
 inline SurfaceLanes4 PreparedCollider::distance4(simd::Lanes x, simd::Lanes y, simd::Lanes z) const {

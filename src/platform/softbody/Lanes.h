@@ -90,33 +90,7 @@ inline Columns transpose(Lanes v0, Lanes v1, Lanes v2, Lanes v3) {
 #endif
 }
 
-// Lanes (y, z, x, w) and (z, x, y, w) of v, the rotations a cross product takes.
-inline Lanes yzx(Lanes v) {
-#if defined(__SSE__)
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
-#else
-    return Lanes{v[1], v[2], v[0], v[3]};
-#endif
-}
-inline Lanes zxy(Lanes v) {
-#if defined(__SSE__)
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
-#else
-    return Lanes{v[2], v[0], v[1], v[3]};
-#endif
-}
-
-// The scalar Vec3 operations on lanes 0 to 2 (lane 3 ignored), in their order.
-inline float dot3(Lanes a, Lanes b) {
-    const Lanes m = a * b;
-    return m[0] + m[1] + m[2];
-}
-inline float length3(Lanes v) {
-    return std::sqrt(dot3(v, v));
-}
-inline Lanes lanesOf(Vec3 v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
-}
+// Lanes 0 to 2 as a vector.
 inline Vec3 vec3Of(Lanes v) {
     return {v[0], v[1], v[2]};
 }

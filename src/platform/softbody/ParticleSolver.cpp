@@ -1218,13 +1218,9 @@ __attribute__((flatten)) void ParticleSolver::solveColliders(float h) {
             }
         }
         // Coulomb friction against the shape's surface velocity.
-        const Lanes *const cp = col.splats.position, *const w = col.splats.angularVelocity,
-                           *const v = col.splats.linearVelocity;
-        const Lanes dx = px - cp[0], dy = py - cp[1], dz = pz - cp[2];
-        const Lanes vx = v[0] + (w[1] * dz - w[2] * dy);
-        const Lanes vy = v[1] + (w[2] * dx - w[0] * dz);
-        const Lanes vz = v[2] + (w[0] * dy - w[1] * dx);
-        const Lanes rx = (px - qx) - vx * hLanes, ry = (py - qy) - vy * hLanes, rz = (pz - qz) - vz * hLanes;
+        const PreparedCollider::Velocity4 surface = col.velocityAt4(px, py, pz);
+        const Lanes rx = (px - qx) - surface.x * hLanes, ry = (py - qy) - surface.y * hLanes,
+                    rz = (pz - qz) - surface.z * hLanes;
         const Lanes along = rx * nx + ry * ny + rz * nz;
         const Lanes tx = rx - nx * along, ty = ry - ny * along, tz = rz - nz * along;
         const Lanes tl = sqrtLanes(tx * tx + ty * ty + tz * tz);

@@ -109,7 +109,7 @@ void expectFourPointQueriesGiveScalarBits(const PreparedCollider& col, const std
     }
 }
 
-// The solver's vector queries must give the scalar queries' bits exactly (replays depend on it), for
+// The solver's four-point queries must give the scalar queries' bits exactly (replays depend on it), for
 // points inside, outside, on the surface and at the centre of every shape.
 class LaneQueryTest : public ::testing::TestWithParam<ColliderShapeType> {};
 
@@ -125,18 +125,19 @@ TEST_P(LaneQueryTest, GivesTheScalarQueriesBitsEverywhere) {
             for (int iz = -6; iz <= 6; ++iz) {
                 const Vec3 p = c.position + Vec3{0.17f * ix, 0.013f * iy * iy * (iy < 0 ? -1 : 1), 0.11f * iz};
                 points.push_back(p);
-                const SurfaceDistance scalar = col.distance(p);
-                const SurfaceLanes lanes = col.distanceLanes(simd::Lanes{p.x, p.y, p.z, 0.0f});
-                const Vec3 v = col.velocityAt(p);
-                const simd::Lanes vl = col.velocityAtLanes(simd::Lanes{p.x, p.y, p.z, 0.0f});
-                ASSERT_EQ(bitsOf(lanes.distance), bitsOf(scalar.distance)) << p.x << " " << p.y << " " << p.z;
-                for (int k = 0; k < 3; ++k) {
-                    ASSERT_EQ(bitsOf(lanes.normal[k]), bitsOf(scalar.normal[k])) << "normal " << k;
-                    ASSERT_EQ(bitsOf(vl[k]), bitsOf(v[k])) << "velocity " << k;
-                }
             }
     // Four points at a time, neighbours in the grid, so that one query mixes points inside and outside.
     expectFourPointQueriesGiveScalarBits(col, points);
+    for (size_t first = 0; first + 4 <= points.size(); first += 4) {
+        const auto [x, y, z] = lanesOf(points, first);
+        const PreparedCollider::Velocity4 four = col.velocityAt4(x, y, z);
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 v = col.velocityAt(points[first + k]);
+            ASSERT_EQ(bitsOf(four.x[k]), bitsOf(v.x)) << "velocity x at point " << first + k;
+            ASSERT_EQ(bitsOf(four.y[k]), bitsOf(v.y)) << "velocity y at point " << first + k;
+            ASSERT_EQ(bitsOf(four.z[k]), bitsOf(v.z)) << "velocity z at point " << first + k;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LaneQueryTest,
